@@ -1,0 +1,13 @@
+#pragma once
+// backtest_strategy: a strategy in words, backtested over a year of bars.
+#include <boost/json/value.hpp>
+
+#include "runtime/reply.hpp"
+
+namespace backtest {
+
+// `dispatch` is the agent's own dispatcher, through which the bars are fetched.
+boost::asio::awaitable<runtime::Reply> backtest_strategy(const boost::json::value& payload,
+                                                         const runtime::Dispatch& dispatch);
+
+}  // namespace backtest

@@ -1,0 +1,13 @@
+#pragma once
+// get_account_summary and get_pnl: the account summary rows TWS reports.
+#include <boost/json/value.hpp>
+
+#include "broker/broker_client.hpp"
+#include "runtime/reply.hpp"
+
+namespace broker {
+
+Awaitable<runtime::Reply> get_account_summary(BrokerClient& ib, const boost::json::value& payload);
+Awaitable<runtime::Reply> get_pnl(BrokerClient& ib, const boost::json::value& payload);
+
+}  // namespace broker

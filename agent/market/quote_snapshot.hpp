@@ -1,0 +1,12 @@
+#pragma once
+// get_market_data: a two-second quote snapshot.
+#include <boost/json/value.hpp>
+
+#include "broker/broker_client.hpp"
+#include "runtime/reply.hpp"
+
+namespace market {
+
+broker::Awaitable<runtime::Reply> get_market_data(broker::BrokerClient& ib, const boost::json::value& payload);
+
+}  // namespace market
