@@ -1,1 +1,196 @@
-// placeholder until implemented
+// The reply text: one line of ASCII with ", " and ": " separators, \uXXXX escapes
+// for everything outside space..tilde, and doubles in their shortest round-trip form.
+#include "runtime/json_text.hpp"
+#include "runtime/numbers.hpp"
+
+#include <boost/json.hpp>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace runtime {
+
+namespace {
+
+namespace json = boost::json;
+
+// 0: the byte stands as it is; 'u': \u00XX; any other: that letter after a backslash;
+// 'x': the lead of a multi-byte character.
+constexpr std::array<char, 256> make_escape_table() {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = 'u';
+  table['\b'] = 'b';
+  table['\f'] = 'f';
+  table['\n'] = 'n';
+  table['\r'] = 'r';
+  table['\t'] = 't';
+  table['"'] = '"';
+  table['\\'] = '\\';
+  table[0x7f] = 'u';
+  for (int c = 0x80; c < 0x100; ++c) table[c] = 'x';
+  return table;
+}
+
+constexpr std::array<char, 256> kEscape = make_escape_table();
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_unit(std::uint32_t unit, std::string& out) {
+  const char text[6] = {'\\', 'u', kHex[(unit >> 12) & 0xf], kHex[(unit >> 8) & 0xf],
+                        kHex[(unit >> 4) & 0xf], kHex[unit & 0xf]};
+  out.append(text, sizeof text);
+}
+
+bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+
+// Decodes one multi-byte character starting at s[i]; returns its length, 0 when the
+// bytes are not UTF-8. Encoded surrogates (ED A0..BF xx) are taken as lone code
+// units, the form in which the reader keeps a lone \udXXX escape.
+std::size_t decode_multibyte(std::string_view s, std::size_t i, std::uint32_t& code) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  const std::size_t left = s.size() - i;
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    if (left < 2 || !is_continuation(byte(1))) return 0;
+    code = (lead & 0x1fu) << 6 | (byte(1) & 0x3fu);
+    return 2;
+  }
+  if (lead >= 0xe0 && lead <= 0xef) {
+    if (left < 3 || !is_continuation(byte(1)) || !is_continuation(byte(2))) return 0;
+    code = (lead & 0x0fu) << 12 | (byte(1) & 0x3fu) << 6 | (byte(2) & 0x3fu);
+    return code >= 0x800 ? 3 : 0;
+  }
+  if (lead >= 0xf0 && lead <= 0xf4) {
+    if (left < 4 || !is_continuation(byte(1)) || !is_continuation(byte(2)) ||
+        !is_continuation(byte(3))) {
+      return 0;
+    }
+    code = (lead & 0x07u) << 18 | (byte(1) & 0x3fu) << 12 | (byte(2) & 0x3fu) << 6 |
+           (byte(3) & 0x3fu);
+    return code >= 0x10000 && code <= 0x10ffff ? 4 : 0;
+  }
+  return 0;
+}
+
+void write_string(std::string_view s, std::string& out) {
+  out.push_back('"');
+  std::size_t run = 0;  // start of the bytes not yet copied
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char kind = kEscape[static_cast<unsigned char>(s[i])];
+    if (kind == 0) {
+      ++i;
+      continue;
+    }
+    out.append(s.data() + run, i - run);
+    if (kind == 'x') {
+      std::uint32_t code = 0;
+      const std::size_t length = decode_multibyte(s, i, code);
+      if (length == 0) throw JsonError("text is not valid UTF-8");
+      if (code >= 0x10000) {
+        code -= 0x10000;
+        append_unit(0xd800 + (code >> 10), out);
+        append_unit(0xdc00 + (code & 0x3ff), out);
+      } else {
+        append_unit(code, out);
+      }
+      i += length;
+    } else if (kind == 'u') {
+      append_unit(static_cast<unsigned char>(s[i]), out);
+      ++i;
+    } else {
+      const char text[2] = {'\\', kind};
+      out.append(text, 2);
+      ++i;
+    }
+    run = i;
+  }
+  out.append(s.data() + run, s.size() - run);
+  out.push_back('"');
+}
+
+void write_double(double x, std::string& out) {
+  if (std::isnan(x)) {
+    out += "NaN";
+  } else if (std::isinf(x)) {
+    out += x > 0 ? "Infinity" : "-Infinity";
+  } else {
+    append_shortest_double(x, out);
+  }
+}
+
+template <class Integer>
+void write_integer(Integer n, std::string& out) {
+  char text[24];
+  const auto written = std::to_chars(text, text + sizeof text, n);
+  out.append(text, written.ptr);
+}
+
+void write_value(const json::value& value, std::string& out) {
+  switch (value.kind()) {
+    case json::kind::null:
+      out += "null";
+      return;
+    case json::kind::bool_:
+      out += value.get_bool() ? "true" : "false";
+      return;
+    case json::kind::int64:
+      write_integer(value.get_int64(), out);
+      return;
+    case json::kind::uint64:
+      write_integer(value.get_uint64(), out);
+      return;
+    case json::kind::double_:
+      write_double(value.get_double(), out);
+      return;
+    case json::kind::string:
+      write_string(value.get_string(), out);
+      return;
+    case json::kind::array: {
+      out.push_back('[');
+      bool first = true;
+      for (const json::value& element : value.get_array()) {
+        if (!first) out += ", ";
+        first = false;
+        write_value(element, out);
+      }
+      out.push_back(']');
+      return;
+    }
+    case json::kind::object: {
+      out.push_back('{');
+      bool first = true;
+      for (const json::key_value_pair& member : value.get_object()) {
+        if (!first) out += ", ";
+        first = false;
+        write_string(member.key(), out);
+        out += ": ";
+        write_value(member.value(), out);
+      }
+      out.push_back('}');
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void write_json(const json::value& value, std::string& out) {
+  const std::size_t start = out.size();
+  try {
+    write_value(value, out);
+  } catch (...) {
+    out.resize(start);  // nothing half-written is left behind
+    throw;
+  }
+}
+
+std::string write_json(const json::value& value) {
+  std::string out;
+  out.reserve(256);
+  write_value(value, out);
+  return out;
+}
+
+}  // namespace runtime
