@@ -1,0 +1,45 @@
+#include "pretty_json.hpp"
+
+#include <boost/json/parse.hpp>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+namespace json = boost::json;
+
+struct Case {
+  json::value value;
+  std::string expected;
+};
+
+class PrettyJson : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PrettyJson, IndentsAndKeepsNumberKinds) {
+  EXPECT_EQ(console::pretty_json(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PrettyJson,
+    ::testing::Values(
+        Case{json::parse("{}"), "{}"}, Case{json::parse("[]"), "[]"},
+        Case{nullptr, "null"},
+        Case{json::parse(R"({"status": "Disconnected from TWS"})"),
+             "{\n  \"status\": \"Disconnected from TWS\"\n}"},
+        Case{json::parse(R"({"type": "positions", "data": [{"symbol": "AAPL", "position": 100.0}, []]})"),
+             "{\n  \"type\": \"positions\",\n  \"data\": [\n    {\n      \"symbol\": \"AAPL\",\n"
+             "      \"position\": 100.0\n    },\n    []\n  ]\n}"},
+        // Integers stay integers, whole doubles keep their point.
+        Case{json::parse("[100, 100.0, 0.1, -0.0, 1e16, 1.5e-5, -3, true, false]"),
+             "[\n  100,\n  100.0,\n  0.1,\n  -0.0,\n  1e+16,\n  1.5e-05,\n  -3,\n  true,\n  false\n]"},
+        Case{json::value(std::numeric_limits<double>::quiet_NaN()), "NaN"},
+        Case{json::value(-std::numeric_limits<double>::infinity()), "-Infinity"},
+        Case{json::value(18446744073709551615ULL), "18446744073709551615"},
+        // Escapes the agent sends as \u are shown as the characters themselves.
+        Case{json::parse(R"(["caf\u00e9", "\ud83d\udd0c", "a\"b\\c", "line\nnext\ttab", "\u0001"])"),
+             "[\n  \"caf\xc3\xa9\",\n  \"\xf0\x9f\x94\x8c\",\n  \"a\\\"b\\\\c\",\n"
+             "  \"line\\nnext\\ttab\",\n  \"\\u0001\"\n]"}));
+
+}  // namespace
