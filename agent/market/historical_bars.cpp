@@ -1,0 +1,13 @@
+#include "market/historical_bars.hpp"
+
+#include <stdexcept>
+
+namespace market {
+
+// Linkable until contract resolution lands; fails loudly rather than answering.
+broker::Awaitable<runtime::Reply> get_historical_data(broker::BrokerClient&, const boost::json::value&) {
+  throw std::logic_error("get_historical_data is not available yet");
+  co_return nullptr;
+}
+
+}  // namespace market
