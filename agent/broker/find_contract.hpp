@@ -1,0 +1,23 @@
+#pragma once
+// find_contract: the instrument named in a request, resolved to a broker contract.
+#include <boost/json/value.hpp>
+
+#include <variant>
+
+#include "broker/broker_client.hpp"
+#include "runtime/reply.hpp"
+
+namespace broker {
+
+// The resolved contract, or the error reply {"error": "No contract found for {symbol}"}
+// that the caller answers with unchanged.
+using ContractOrError = std::variant<Contract, runtime::Reply>;
+
+// Reads "symbol", "exchange", "currency", "sec_type" and, for options and futures,
+// "lastTradeDateOrContractMonth", "strike" and "right". Asks TWS to complete the
+// contract; when it cannot, takes the first matching symbol of the requested
+// security type and currency. Throws std::invalid_argument for a member of a kind
+// the broker cannot take (or a text holding NUL) before anything is sent.
+Awaitable<ContractOrError> find_contract(BrokerClient& ib, const boost::json::value& payload);
+
+}  // namespace broker
