@@ -1,0 +1,14 @@
+#pragma once
+// The "bracket" structure of place_order: a limit entry with a take-profit and a
+// stop-loss leg in one one-cancels-all group.
+#include <boost/json/value.hpp>
+
+#include "broker/broker_client.hpp"
+#include "runtime/reply.hpp"
+
+namespace orders {
+
+broker::Awaitable<runtime::Reply> place_bracket_order(broker::BrokerClient& ib, const boost::json::value& payload,
+                                                      const broker::Contract& contract);
+
+}  // namespace orders
