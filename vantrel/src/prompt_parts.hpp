@@ -1,0 +1,30 @@
+#pragma once
+// The pieces parse_strategy is made of. `text` is always the lower-cased
+// prompt; each reader blanks out the words it consumed so that the rule reader
+// sees only the rules.
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vantrel::prompt {
+
+// The ticker, found in the original-case prompt: "$TSLA", "ticker aapl", or one
+// upper-case word that is not a trading term. Blanks it in `text`.
+std::string read_symbol(const std::string& original, std::string& text);
+
+// The broker's bar-size text ("1 day", "30 mins", ...), or "" when none is named.
+std::string read_timeframe(std::string& text);
+
+// Stops, targets, sizing, capital and costs, as members of `out`.
+void read_settings(std::string& text, boost::json::object& out);
+
+struct Rules {
+  boost::json::array entry;
+  boost::json::array exit;
+  std::string direction;  // "long" or "short"
+};
+Rules read_rules(const std::string& text);
+
+}  // namespace vantrel::prompt

@@ -1,0 +1,54 @@
+#include "vantrel/strategy_llm_parser.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "prompt_parts.hpp"
+
+namespace vantrel {
+
+namespace json = boost::json;
+
+json::object parse_strategy(const json::value& prompt) {
+  if (prompt.is_null()) throw StrategyParseError("no strategy given: the prompt is null");
+  if (!prompt.is_string()) throw StrategyParseError("the strategy prompt must be a text");
+  const std::string original(prompt.get_string());
+  if (std::all_of(original.begin(), original.end(), [](unsigned char c) { return std::isspace(c); }))
+    throw StrategyParseError("the strategy prompt is empty");
+
+  std::string text = original;
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c < 0x80 ? std::tolower(c) : c);
+  });
+
+  json::object out;
+  out["symbol"] = prompt::read_symbol(original, text);
+  json::object settings;
+  prompt::read_settings(text, settings);
+  const std::string timeframe = prompt::read_timeframe(text);
+  out["timeframe"] = timeframe.empty() ? "1 day" : timeframe;
+
+  prompt::Rules rules = prompt::read_rules(text);
+  if (rules.entry.empty())
+    throw StrategyParseError("no entry rule found (e.g. 'buy when the close crosses above the 50-day SMA')");
+  const bool has_exit_order = settings.contains("stop_loss_pct") || settings.contains("take_profit_pct") ||
+                              settings.contains("trailing_stop_pct");
+  if (rules.exit.empty() && !has_exit_order)
+    throw StrategyParseError(
+        "no exit found: give an exit rule (e.g. 'sell when RSI rises above 70'), a stop loss, a take profit or a "
+        "trailing stop");
+  out["direction"] = rules.direction;
+  out["entry"] = std::move(rules.entry);
+  out["exit"] = std::move(rules.exit);
+  for (const char* name : {"stop_loss_pct", "take_profit_pct", "trailing_stop_pct"})
+    out[name] = settings.contains(name) ? settings.at(name) : json::value(nullptr);
+  out["position_size_pct"] = settings.contains("position_size_pct") ? settings.at("position_size_pct") : 100.0;
+  out["position_size_shares"] =
+      settings.contains("position_size_shares") ? settings.at("position_size_shares") : json::value(nullptr);
+  out["initial_capital"] = settings.contains("initial_capital") ? settings.at("initial_capital") : 100000.0;
+  for (const char* name : {"commission_pct", "commission_per_trade", "slippage_pct"})
+    out[name] = settings.contains(name) ? settings.at(name) : 0.0;
+  return out;
+}
+
+}  // namespace vantrel
