@@ -4,3 +4,17 @@ add_library(console_input
   ${CMAKE_CURRENT_LIST_DIR}/pretty_json.cpp)
 target_include_directories(console_input PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(console_input PUBLIC project_boost PRIVATE project_warnings)
+
+find_library(READLINE_LIBRARY readline REQUIRED)
+find_path(READLINE_INCLUDE_DIR readline/readline.h REQUIRED)
+
+add_executable(backend-console
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/console_options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/step_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interactive_session.cpp)
+target_include_directories(backend-console PRIVATE ${READLINE_INCLUDE_DIR})
+target_link_libraries(backend-console PRIVATE backend_server console_input ${READLINE_LIBRARY}
+  project_warnings)
