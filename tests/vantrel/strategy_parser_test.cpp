@@ -1,0 +1,148 @@
+// parse_strategy against prompts written the way traders write them.
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+#include "vantrel/schemas.hpp"
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace json = boost::json;
+
+namespace {
+
+struct Readable {
+  const char* prompt;
+  const char* expected;  // the members that must come out, as JSON
+};
+
+class ReadsStrategy : public testing::TestWithParam<Readable> {};
+
+TEST_P(ReadsStrategy, GivesTheConfiguration) {
+  const json::object fields = vantrel::parse_strategy(json::value(GetParam().prompt));
+  const json::object expected = json::parse(GetParam().expected).as_object();
+  for (const auto& [key, value] : expected) {
+    ASSERT_TRUE(fields.contains(key)) << key;
+    EXPECT_EQ(fields.at(key), value) << key << " was " << json::serialize(fields.at(key));
+  }
+  // What the parser gives is always a valid configuration.
+  EXPECT_NO_THROW(vantrel::StrategyConfig{fields});
+}
+
+#define SMA(n) R"({"indicator":"sma","period":)" #n "}"
+#define EMA(n) R"({"indicator":"ema","period":)" #n "}"
+#define RSI(n) R"({"indicator":"rsi","period":)" #n "}"
+#define VALUE(x) R"({"indicator":"value","value":)" #x "}"
+#define CLOSE R"({"indicator":"close"})"
+#define MACD(out) R"({"indicator":"macd","fast":12,"slow":26,"signal":9,"output":")" out "\"}"
+#define BB(out) R"({"indicator":"bollinger","period":20,"width":2.0,"output":")" out "\"}"
+#define COND(l, op, r) R"({"left":)" l R"(,"op":")" op R"(","right":)" r "}"
+
+const Readable readable[] = {
+    {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA, sell when the 50-day SMA crosses below the "
+     "200-day SMA. Daily bars.",
+     R"({"symbol":"AAPL","timeframe":"1 day","direction":"long",
+         "entry":[[)" COND(SMA(50), "crosses_above", SMA(200)) R"(]],
+         "exit":[[)" COND(SMA(50), "crosses_below", SMA(200)) R"(]],
+         "stop_loss_pct":null,"take_profit_pct":null,"trailing_stop_pct":null,
+         "position_size_pct":100.0,"initial_capital":100000.0,"commission_pct":0.0,"slippage_pct":0.0})"},
+    {"$TSLA hourly: go long when RSI(14) drops below 30 and price is above the 200 EMA; exit when RSI rises above "
+     "70. 5% stop loss, 10% take profit.",
+     R"({"symbol":"TSLA","timeframe":"1 hour","direction":"long",
+         "entry":[[)" COND(RSI(14), "crosses_below", VALUE(30.0)) "," COND(CLOSE, "above", EMA(200)) R"(]],
+         "exit":[[)" COND(RSI(14), "crosses_above", VALUE(70.0)) R"(]],
+         "stop_loss_pct":5.0,"take_profit_pct":10.0,"trailing_stop_pct":null})"},
+    {"Short $SPY on the 30-minute chart when MACD crosses below its signal line; cover when MACD crosses above the "
+     "signal line. Use a 2% trailing stop and 25% of equity per trade. Commission 0.1%, slippage 5 bps, starting "
+     "capital $50,000.",
+     R"({"symbol":"SPY","timeframe":"30 mins","direction":"short",
+         "entry":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) R"(]],
+         "exit":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) R"(]],
+         "trailing_stop_pct":2.0,"position_size_pct":25.0,"commission_pct":0.1,"slippage_pct":0.05,
+         "initial_capital":50000.0})"},
+    {"Trade NVDA on 5m bars. Enter when close breaks above the 20-bar high. Exit when close drops below the 10-bar "
+     "low. Buy 100 shares each time, $1 commission per trade.",
+     R"({"symbol":"NVDA","timeframe":"5 mins","direction":"long",
+         "entry":[[)" COND(CLOSE, "crosses_above", R"({"indicator":"highest_high","period":20})") R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", R"({"indicator":"lowest_low","period":10})") R"(]],
+         "position_size_shares":100.0,"commission_per_trade":1.0})"},
+    {"When RSI falls below 25, buy MSFT. When RSI rises above 75, sell. Weekly candles, initial capital 25k.",
+     R"({"symbol":"MSFT","timeframe":"1 week",
+         "entry":[[)" COND(RSI(14), "crosses_below", VALUE(25.0)) R"(]],
+         "exit":[[)" COND(RSI(14), "crosses_above", VALUE(75.0)) R"(]],
+         "initial_capital":25000.0})"},
+    {"Buy QQQ if price closes above the upper Bollinger Band (20, 2) or MACD histogram > 0; sell if price is below "
+     "the middle band. 1-hour bars, 0.5% slippage, $2 per trade.",
+     R"({"symbol":"QQQ","timeframe":"1 hour",
+         "entry":[[)" COND(CLOSE, "above", BB("upper")) "],[" COND(MACD("histogram"), "above", VALUE(0.0)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", BB("middle")) R"(]],
+         "slippage_pct":0.5,"commission_per_trade":2.0})"},
+    {"Buy $amd when the 9 EMA crosses over the 21 EMA with a 3% stop and a 6% target, exit when the 9 EMA crosses "
+     "under the 21 EMA. 15-minute bars. Position size 50%.",
+     R"({"symbol":"AMD","timeframe":"15 mins",
+         "entry":[[)" COND(EMA(9), "crosses_above", EMA(21)) R"(]],
+         "exit":[[)" COND(EMA(9), "crosses_below", EMA(21)) R"(]],
+         "stop_loss_pct":3.0,"take_profit_pct":6.0,"position_size_pct":50.0})"},
+    {"ticker: ko. Buy when the 10 sma is above the 30 sma and RSI 7 < 40, then sell when ATR(10) > 2.5 or close < "
+     "the 30 sma. No commissions.",
+     R"({"symbol":"KO","timeframe":"1 day",
+         "entry":[[)" COND(SMA(10), "above", SMA(30)) "," COND(RSI(7), "below", VALUE(40.0)) R"(]],
+         "exit":[[)" COND(R"({"indicator":"atr","period":10})", "above", VALUE(2.5)) "],[" COND(CLOSE, "below", SMA(30)) R"(]],
+         "commission_pct":0.0})"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ReadsStrategy, testing::ValuesIn(readable));
+
+struct Unreadable {
+  json::value prompt;
+  const char* message;
+};
+
+class RefusesStrategy : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(RefusesStrategy, SaysWhatIsWrong) {
+  try {
+    vantrel::parse_strategy(GetParam().prompt);
+    FAIL() << "parsed " << json::serialize(GetParam().prompt);
+  } catch (const vantrel::StrategyParseError& e) {
+    EXPECT_STREQ(e.what(), GetParam().message);
+  }
+}
+
+const Unreadable unreadable[] = {
+    {nullptr, "no strategy given: the prompt is null"},
+    {42, "the strategy prompt must be a text"},
+    {"   ", "the strategy prompt is empty"},
+    {"buy when rsi drops below 30 and sell when rsi rises above 70",
+     "no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)"},
+    {"Buy AAPL and MSFT when RSI < 30, sell when RSI > 70",
+     "more than one trading symbol found: AAPL, MSFT (a strategy trades one symbol)"},
+    {"AAPL looks strong, hold it for a while.",
+     "no entry rule found (e.g. 'buy when the close crosses above the 50-day SMA')"},
+    {"Buy AAPL when RSI < 30.",
+     "no exit found: give an exit rule (e.g. 'sell when RSI rises above 70'), a stop loss, a take profit or a "
+     "trailing stop"},
+    {"Buy AAPL when the moon is full, sell when RSI > 70",
+     "the entry rule could not be read: unknown indicator or value at 'moon is full'"},
+    {"Buy AAPL when the SMA crosses above 100 with a 5% stop loss",
+     "the entry rule could not be read: the SMA needs a length, e.g. '50-day SMA' at 'crosses above 100'"},
+    {"Buy AAPL on 7-minute bars when RSI < 30, sell when RSI > 70", "bar size '7 mins' is not one the broker offers"},
+    {"Buy AAPL on daily bars when RSI < 30, sell when RSI > 70 on hourly bars",
+     "more than one bar size found: '1 day', '1 hour'"},
+    {"Buy AAPL when RSI < 30, short when RSI > 70, 5% stop",
+     "both long and short entries found; a strategy trades one direction"},
+    {"Buy AAPL when RSI < 30 soon, sell when RSI > 70",
+     "the entry rule could not be read: not understood at 'soon'"},
+    {"Buy AAPL when close is near the upper band, sell when RSI > 70",
+     "the entry rule could not be read: expected a comparison such as 'crosses above' or 'is below' at 'near the "
+     "upper band'"},
+    {"Buy AAPL with a 5% stop loss and a 8% stop loss when RSI < 30", "two different values given for stop_loss_pct"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prompts, RefusesStrategy, testing::ValuesIn(unreadable));
+
+TEST(ParseStrategy, SamePromptSameStrategy) {
+  const json::value prompt("Buy AAPL when RSI(14) drops below 30, sell when RSI rises above 70. 2% stop loss.");
+  EXPECT_EQ(vantrel::parse_strategy(prompt), vantrel::parse_strategy(prompt));
+}
+
+}  // namespace
