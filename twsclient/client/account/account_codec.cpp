@@ -1,0 +1,74 @@
+#include "account/account_codec.hpp"
+
+#include "wire/message_ids.hpp"
+
+namespace tws::account {
+
+const char* const kAllSummaryTags =
+    "AccountType,NetLiquidation,TotalCashValue,SettledCash,AccruedCash,BuyingPower,"
+    "EquityWithLoanValue,PreviousDayEquityWithLoanValue,GrossPositionValue,ReqTEquity,"
+    "ReqTMargin,SMA,InitMarginReq,MaintMarginReq,AvailableFunds,ExcessLiquidity,Cushion,"
+    "FullInitMarginReq,FullMaintMarginReq,FullAvailableFunds,FullExcessLiquidity,"
+    "LookAheadNextChange,LookAheadInitMarginReq,LookAheadMaintMarginReq,"
+    "LookAheadAvailableFunds,LookAheadExcessLiquidity,HighestSeverity,DayTradesRemaining,"
+    "Leverage,$LEDGER";
+
+wire::Encoder encode_account_summary_request(int reqId, const std::string& group, const std::string& tags) {
+  constexpr int kVersion = 1;
+  wire::Encoder out;
+  out.integer(wire::out::REQ_ACCOUNT_SUMMARY).integer(kVersion).integer(reqId).text(group).text(tags);
+  return out;
+}
+
+wire::Encoder encode_cancel_account_summary(int reqId) {
+  constexpr int kVersion = 1;
+  wire::Encoder out;
+  out.integer(wire::out::CANCEL_ACCOUNT_SUMMARY).integer(kVersion).integer(reqId);
+  return out;
+}
+
+wire::Encoder encode_positions_request() {
+  constexpr int kVersion = 1;
+  wire::Encoder out;
+  out.integer(wire::out::REQ_POSITIONS).integer(kVersion);
+  return out;
+}
+
+AccountSummaryMessage decode_account_summary(wire::Decoder& in) {
+  in.skip();  // version
+  AccountSummaryMessage m;
+  m.reqId = in.int32();
+  m.row.account = in.text();
+  m.row.tag = in.text();
+  m.row.value = in.text();
+  m.row.currency = in.text();
+  return m;
+}
+
+int decode_account_summary_end(wire::Decoder& in) {
+  in.skip();  // version
+  return in.int32();
+}
+
+broker::PositionRow decode_position(wire::Decoder& in) {
+  in.skip();  // version (3 at this server version)
+  broker::PositionRow p;
+  p.account = in.text();
+  auto& c = p.contract;
+  c.conId = in.integer();
+  c.symbol = in.text();
+  c.secType = in.text();
+  c.lastTradeDateOrContractMonth = in.text();
+  c.strike = in.number();
+  c.right = in.text();
+  c.multiplier = in.text();
+  c.exchange = in.text();
+  c.currency = in.text();
+  c.localSymbol = in.text();
+  c.tradingClass = in.text();
+  p.position = in.number();
+  p.avgCost = in.number();
+  return p;
+}
+
+}  // namespace tws::account

@@ -1,0 +1,40 @@
+#include "fundamentals/fundamentals_codec.hpp"
+
+#include "wire/message_ids.hpp"
+
+namespace tws::fundamentals {
+
+wire::Encoder encode_fundamental_request(int reqId, const broker::Contract& c, const std::string& reportType) {
+  constexpr int kVersion = 2;
+  wire::Encoder out;
+  out.integer(wire::out::REQ_FUNDAMENTAL_DATA)
+      .integer(kVersion)
+      .integer(reqId)
+      .integer(c.conId)
+      .text(c.symbol)
+      .text(c.secType)
+      .text(c.exchange)
+      .text(c.primaryExchange)
+      .text(c.currency)
+      .text(c.localSymbol)
+      .text(reportType)
+      .text("");  // options
+  return out;
+}
+
+wire::Encoder encode_cancel_fundamental(int reqId) {
+  constexpr int kVersion = 1;
+  wire::Encoder out;
+  out.integer(wire::out::CANCEL_FUNDAMENTAL_DATA).integer(kVersion).integer(reqId);
+  return out;
+}
+
+FundamentalDataMessage decode_fundamental_data(wire::Decoder& in) {
+  in.skip();  // version
+  FundamentalDataMessage m;
+  m.reqId = in.int32();
+  m.report = in.text();
+  return m;
+}
+
+}  // namespace tws::fundamentals

@@ -1,0 +1,52 @@
+#pragma once
+// The socket to TWS: connect, the greeting and version answer, then a read loop
+// that cuts the byte stream into messages, and a queue of outgoing frames.
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "session_codec.hpp"
+#include "wire/fields.hpp"
+
+namespace tws {
+
+class WireConnection : public std::enable_shared_from_this<WireConnection> {
+ public:
+  // Receives what the read loop finds. Neither call happens after close().
+  struct Listener {
+    virtual ~Listener() = default;
+    // May throw wire::WireError for a message that cannot be read; that ends the link.
+    virtual void on_message(std::string_view payload) = 0;
+    virtual void on_link_lost(const std::string& reason) = 0;
+  };
+
+  explicit WireConnection(boost::asio::any_io_executor executor);
+
+  // TCP connect, then the greeting; returns TWS's answer to it.
+  boost::asio::awaitable<session::ServerGreeting> open(std::string host, int port);
+  void start_reading(Listener& listener);
+  // Queues a whole frame; frames leave in the order given.
+  void send(std::string frame);
+  // Synchronous, so it also works once the event loop has stopped.
+  void close();
+  bool is_open() const { return socket_.is_open(); }
+
+ private:
+  boost::asio::awaitable<void> read_loop(std::shared_ptr<WireConnection> self);
+  void deliver_buffered();
+  void write_next();
+  void lose_link(const std::string& reason);
+
+  boost::asio::ip::tcp::socket socket_;
+  wire::FrameSplitter splitter_;
+  std::deque<std::string> outbox_;
+  bool writing_ = false;
+  Listener* listener_ = nullptr;
+};
+
+}  // namespace tws
