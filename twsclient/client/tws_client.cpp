@@ -116,61 +116,78 @@ void TwsClient::send(const wire::Encoder& message) {
 }
 
 template <typename T>
-Awaitable<T> TwsClient::ask(int id, std::shared_ptr<Pending<T>> pending, const wire::Encoder& request, Duration timeout) {
+Awaitable<T> TwsClient::ask(int id, std::shared_ptr<Pending<T>> pending, Duration timeout) {
   struct Forget {
     ClientState& state;
     int id;
     const PendingRequest* request;
     ~Forget() { state.forget(id, request); }
   } forget{state_, id, pending.get()};
-  send(request);
   co_return co_await pending->wait(timeout);
 }
 
-Awaitable<std::vector<broker::ContractDetails>> TwsClient::contract_details(const broker::Contract& contract) {
-  require_link();
-  const int id = state_.take_id();
-  const auto request = contracts::encode_contract_details_request(id, contract);
-  auto pending = state_.expect<std::vector<broker::ContractDetails>>(id, "contract details request", {kNoSecurityDefinition});
-  co_return co_await ask(id, pending, request, request_timeout_);
-}
+// The public operations below are plain functions that check the link, encode
+// and send before they hand back the wait: a refused request (a NUL in a text,
+// no link) fails at the call and leaves nothing half sent. They also keep their
+// by-value arguments out of coroutine frames.
 
-Awaitable<std::vector<broker::Contract>> TwsClient::qualifyContract(broker::Contract contract) {
-  const auto details = co_await contract_details(contract);
-  std::vector<broker::Contract> contracts;
-  contracts.reserve(details.size());
-  for (const auto& d : details) contracts.push_back(d.contract);
-  co_return contracts;
+template <typename T>
+std::shared_ptr<Pending<T>> TwsClient::start(int id, const wire::Encoder& request, std::string what,
+                                             std::set<int> empty_on) {
+  auto pending = state_.expect<T>(id, std::move(what), std::move(empty_on));
+  send(request);
+  return pending;
 }
 
 Awaitable<std::vector<broker::ContractDetails>> TwsClient::requestContractDetails(const broker::Contract& contract) {
-  co_return co_await contract_details(contract);
+  require_link();
+  const int id = state_.take_id();
+  const auto request = contracts::encode_contract_details_request(id, contract);
+  auto pending = start<std::vector<broker::ContractDetails>>(id, request, "contract details request", {kNoSecurityDefinition});
+  return ask(id, std::move(pending), request_timeout_);
+}
+
+Awaitable<std::vector<broker::Contract>> TwsClient::qualifyContract(broker::Contract contract) {
+  return contracts_of(requestContractDetails(contract));
+}
+
+Awaitable<std::vector<broker::Contract>> TwsClient::contracts_of(Awaitable<std::vector<broker::ContractDetails>> details) {
+  const auto found = co_await std::move(details);
+  std::vector<broker::Contract> contracts;
+  contracts.reserve(found.size());
+  for (const auto& d : found) contracts.push_back(d.contract);
+  co_return contracts;
 }
 
 Awaitable<std::vector<broker::SymbolMatch>> TwsClient::findMatchingSymbols(std::string pattern) {
   require_link();
   const int id = state_.take_id();
   const auto request = contracts::encode_matching_symbols_request(id, pattern);
-  auto pending = state_.expect<std::vector<broker::SymbolMatch>>(id, "matching symbols request");
-  co_return co_await ask(id, pending, request, request_timeout_);
+  return ask(id, start<std::vector<broker::SymbolMatch>>(id, request, "matching symbols request"), request_timeout_);
 }
 
 Awaitable<std::vector<broker::AccountSummaryRow>> TwsClient::requestAccountSummary() {
   require_link();
   const int id = state_.take_id();
   const auto request = account::encode_account_summary_request(id, "All", account::kAllSummaryTags);
-  auto pending = state_.expect<std::vector<broker::AccountSummaryRow>>(id, "account summary request");
-  std::vector<broker::AccountSummaryRow> rows;
+  return then_cancel(id, start<std::vector<broker::AccountSummaryRow>>(id, request, "account summary request"),
+                     account::encode_cancel_account_summary(id), request_timeout_);
+}
+
+template <typename T>
+Awaitable<T> TwsClient::then_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel, Duration timeout) {
+  T answer;
   try {
-    rows = co_await ask(id, pending, request, request_timeout_);
+    answer = co_await ask(id, pending, timeout);
   } catch (const RequestFailed&) {
-    // A summary TWS is still sending must not go on streaming into nowhere.
-    if (pending->timed_out() && isConnected()) send(account::encode_cancel_account_summary(id));
+    // After an error TWS has ended the subscription itself; after silence it
+    // has not, and must not go on streaming into nowhere.
+    if (pending->timed_out() && isConnected()) send(cancel);
     throw;
   }
-  // The summary is a subscription: TWS would keep sending updates.
-  if (isConnected()) send(account::encode_cancel_account_summary(id));
-  co_return rows;
+  // The first answer is all the agent wants; TWS would keep updating it.
+  if (isConnected()) send(cancel);
+  co_return answer;
 }
 
 std::vector<broker::PositionRow> TwsClient::currentPositions() const { return state_.positions(); }
@@ -222,11 +239,17 @@ Awaitable<std::vector<broker::HistoricalBar>> TwsClient::requestHistoricalBars(c
   require_link();
   const int id = state_.take_id();
   const auto request = historical::encode_historical_request(id, contract, bars);
-  auto pending = state_.expect<std::vector<broker::HistoricalBar>>(id, "historical data request");
+  return until_answer_or_cancel(id, start<std::vector<broker::HistoricalBar>>(id, request, "historical data request"),
+                                historical::encode_cancel_historical(id), historical_timeout_);
+}
+
+template <typename T>
+Awaitable<T> TwsClient::until_answer_or_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel,
+                                               Duration timeout) {
   try {
-    co_return co_await ask(id, pending, request, historical_timeout_);
+    co_return co_await ask(id, pending, timeout);
   } catch (const RequestFailed&) {
-    if (pending->timed_out() && isConnected()) send(historical::encode_cancel_historical(id));
+    if (pending->timed_out() && isConnected()) send(cancel);
     throw;
   }
 }
@@ -235,8 +258,8 @@ Awaitable<std::string> TwsClient::requestFundamentalReport(const broker::Contrac
   require_link();
   const int id = state_.take_id();
   const auto request = fundamentals::encode_fundamental_request(id, contract, reportType);
-  auto pending = state_.expect<std::string>(id, "fundamental data request", {kNoFundamentalData});
-  co_return co_await ask(id, pending, request, request_timeout_);
+  return until_answer_or_cancel(id, start<std::string>(id, request, "fundamental data request", {kNoFundamentalData}),
+                                fundamentals::encode_cancel_fundamental(id), request_timeout_);
 }
 
 Awaitable<std::vector<broker::ScanRow>> TwsClient::requestScannerData(broker::ScannerSubscription subscription,
@@ -244,18 +267,8 @@ Awaitable<std::vector<broker::ScanRow>> TwsClient::requestScannerData(broker::Sc
   require_link();
   const int id = state_.take_id();
   const auto request = scanner::encode_scanner_subscription(id, subscription, filters);
-  auto pending = state_.expect<std::vector<broker::ScanRow>>(id, "scanner subscription");
-  std::vector<broker::ScanRow> rows;
-  try {
-    rows = co_await ask(id, pending, request, request_timeout_);
-  } catch (const RequestFailed&) {
-    // After an error TWS has dropped the subscription itself; after silence it has not.
-    if (pending->timed_out() && isConnected()) send(scanner::encode_cancel_scanner_subscription(id));
-    throw;
-  }
-  // The first answer is all the agent wants; TWS would keep refreshing it.
-  if (isConnected()) send(scanner::encode_cancel_scanner_subscription(id));
-  co_return rows;
+  return then_cancel(id, start<std::vector<broker::ScanRow>>(id, request, "scanner subscription"),
+                     scanner::encode_cancel_scanner_subscription(id), request_timeout_);
 }
 
 }  // namespace tws

@@ -63,12 +63,22 @@ class TwsClient final : public broker::BrokerClient, private WireConnection::Lis
   void send(const wire::Encoder& message);
   void unlink(const std::string& reason);
   [[noreturn]] void fail_connect(const std::string& reason);
-  broker::Awaitable<std::vector<broker::ContractDetails>> contract_details(const broker::Contract& contract);
 
-  // Sends the request and waits for its answer; the id is forgotten however the
-  // wait ends.
+  // Registers the wait for `id`, then sends the request.
   template <typename T>
-  broker::Awaitable<T> ask(int id, std::shared_ptr<Pending<T>> pending, const wire::Encoder& request, Duration timeout);
+  std::shared_ptr<Pending<T>> start(int id, const wire::Encoder& request, std::string what, std::set<int> empty_on = {});
+  // Waits for the answer; the id is forgotten however the wait ends.
+  template <typename T>
+  broker::Awaitable<T> ask(int id, std::shared_ptr<Pending<T>> pending, Duration timeout);
+  // For subscriptions that answer once and would then keep streaming.
+  template <typename T>
+  broker::Awaitable<T> then_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel, Duration timeout);
+  // For one-off requests that TWS may still be working on when we give up.
+  template <typename T>
+  broker::Awaitable<T> until_answer_or_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel,
+                                              Duration timeout);
+  static broker::Awaitable<std::vector<broker::Contract>> contracts_of(
+      broker::Awaitable<std::vector<broker::ContractDetails>> details);
 
   struct Subscription {
     int tickerId;
