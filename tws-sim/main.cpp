@@ -8,27 +8,13 @@
 
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <stdexcept>
 
+#include "server/listener.hpp"
 #include "server/options.hpp"
-#include "server/session.hpp"
 #include "server/venue.hpp"
 
 namespace asio = boost::asio;
-
-namespace {
-
-asio::awaitable<void> accept_clients(asio::ip::tcp::acceptor& acceptor, sim::Venue& venue) {
-  for (;;) {
-    auto socket = co_await acceptor.async_accept(asio::use_awaitable);
-    socket.set_option(asio::ip::tcp::no_delay(true));
-    auto session = std::make_shared<sim::Session>(std::move(socket), venue);
-    asio::co_spawn(acceptor.get_executor(), session->run(), asio::detached);
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   sim::Options options;
@@ -44,7 +30,7 @@ int main(int argc, char** argv) {
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), options.port});
     asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) { io.stop(); });
-    asio::co_spawn(io, accept_clients(acceptor, venue), asio::detached);
+    asio::co_spawn(io, sim::accept_clients(acceptor, venue), asio::detached);
     asio::co_spawn(io, venue.run_market(), asio::detached);
     // Tests wait for this line before they connect.
     std::printf("tws-sim listening on 127.0.0.1:%u (seed %llu, server version %d)\n", acceptor.local_endpoint().port(),

@@ -184,7 +184,9 @@ Universe::Universe() {
   for (const auto& row : kStocks) instruments_.push_back(make_stock(row));
   instruments_.push_back(make_future(637533641, "Mar27", "20270319", "ESH7", 5310.25));
   instruments_.push_back(make_future(649180695, "Jun27", "20270618", "ESM7", 5362.50));
-  add_option_chain(instruments_, *by_symbol("AAPL"));
+  // A copy: the chain grows the very list the stock lives in.
+  const Instrument underlying = *by_symbol("AAPL");
+  add_option_chain(instruments_, underlying);
 }
 
 const Instrument* Universe::by_con_id(long long conId) const {

@@ -1,0 +1,84 @@
+// Positions, cash and profit after fills.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "account/ledger.hpp"
+#include "market/live_market.hpp"
+#include "market/universe.hpp"
+
+namespace sim {
+namespace {
+
+struct Trade {
+  double quantity;  // signed
+  double price;
+};
+
+struct LedgerCase {
+  const char* name;
+  std::vector<Trade> trades;
+  double quantity;
+  double avgCost;
+  double realized;
+  double cash;
+};
+
+class LedgerFills : public ::testing::TestWithParam<LedgerCase> {};
+
+TEST_P(LedgerFills, PositionAverageCostAndRealizedProfit) {
+  const auto& c = GetParam();
+  Universe universe;
+  Ledger ledger("DU1", 10000.0);
+  const auto* stock = universe.by_symbol("MSFT");
+  for (const auto& t : c.trades) ledger.apply_fill(*stock, t.quantity, t.price);
+  const auto* p = ledger.position(stock->conId);
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->quantity, c.quantity);
+  EXPECT_DOUBLE_EQ(p->avgCost, c.avgCost);
+  EXPECT_DOUBLE_EQ(ledger.realized_pnl(), c.realized);
+  EXPECT_DOUBLE_EQ(ledger.cash(), c.cash);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Account, LedgerFills,
+    ::testing::Values(LedgerCase{"BuyTwiceAveragesTheCost", {{10, 100}, {30, 120}}, 40, 115, 0, 5400},
+                      LedgerCase{"PartialSaleRealizesTheClosedPart", {{10, 100}, {-4, 110}}, 6, 100, 40, 9440},
+                      LedgerCase{"ShortCoveredAtALoss", {{-5, 50}, {5, 60}}, 0, 0, -50, 9950},
+                      LedgerCase{"ReversalOpensAtTheFillPrice", {{10, 100}, {-15, 90}}, -5, 90, -100, 10350}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LedgerOptions, ContractsCountWithTheirMultiplier) {
+  Universe universe;
+  Ledger ledger("DU1", 10000.0);
+  ContractQuery q;
+  q.symbol = "AAPL", q.secType = "OPT", q.strike = 200, q.right = "C";
+  const auto* option = universe.complete(q).at(0);
+  ledger.apply_fill(*option, 2, 3.5);
+  EXPECT_DOUBLE_EQ(ledger.position(option->conId)->avgCost, 350.0);
+  EXPECT_DOUBLE_EQ(ledger.cash(), 10000.0 - 700.0);
+}
+
+TEST(LedgerSummary, ValuesFollowTheMarketAndTheRequestedTags) {
+  Universe universe;
+  LiveMarket market(universe, 3);
+  Ledger ledger("DU1", 10000.0);
+  const auto* stock = universe.by_symbol("KO");
+  market.set_last(stock->conId, 60.0);
+  ledger.apply_fill(*stock, 100, 55.0);
+  std::map<std::string, std::string> values;
+  for (const auto& v : ledger.summary(market)) values[v.tag] = v.value;
+  EXPECT_EQ(values["TotalCashValue"], "4500.00");
+  EXPECT_EQ(values["NetLiquidation"], "10500.00");
+  EXPECT_EQ(values["GrossPositionValue"], "6000.00");
+  EXPECT_EQ(values["UnrealizedPnL"], "500.00");
+  EXPECT_EQ(values["RealizedPnL"], "0.00");
+
+  EXPECT_TRUE(summary_tag_requested("NetLiquidation,UnrealizedPnL", "UnrealizedPnL"));
+  EXPECT_FALSE(summary_tag_requested("NetLiquidation,UnrealizedPnL", "RealizedPnL"));
+  EXPECT_TRUE(summary_tag_requested("All", "RealizedPnL"));
+  EXPECT_TRUE(summary_tag_requested("$LEDGER:USD", "Cushion"));
+}
+
+}  // namespace
+}  // namespace sim

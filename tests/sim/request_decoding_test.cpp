@@ -1,0 +1,74 @@
+// Decoding of client messages: named fields, unread and missing fields.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "protocol/requests.hpp"
+#include "wire/fields.hpp"
+#include "wire/message_ids.hpp"
+
+namespace sim::protocol {
+namespace {
+
+using tws::wire::Encoder;
+namespace out = tws::wire::out;
+
+TEST(RequestDecoding, CancelOrderCarriesItsIdAndManualTime) {
+  Encoder e;
+  e.integer(out::CANCEL_ORDER).integer(1).integer(17).text("20261216 10:00:00");
+  const auto d = decode_request(e.payload());
+  const auto& cancel = std::get<CancelOrderRequest>(d.request);
+  EXPECT_EQ(cancel.orderId, 17);
+  EXPECT_EQ(cancel.manualOrderCancelTime, "20261216 10:00:00");
+  EXPECT_EQ(d.journal.at("msg").as_string(), "cancelOrder");
+  EXPECT_EQ(d.journal.at("orderId").as_int64(), 17);
+  EXPECT_FALSE(d.journal.contains("unreadFields"));
+}
+
+TEST(RequestDecoding, ScannerFiltersArriveAsTagValuePairs) {
+  Encoder e;
+  e.integer(out::REQ_SCANNER_SUBSCRIPTION).integer(4).text("").text("STK").text("STK.US.MAJOR").text("HOT_BY_VOLUME");
+  // Price, volume, market cap, rating, maturity and coupon limits, convertibles.
+  for (int i = 0; i < 14; ++i) e.text("");
+  e.text("").text("");                      // average option volume, setting pairs
+  e.text("");                               // stock type filter
+  e.text("usdMarketCapAbove=1000000000;avgVolumeAbove=500000;priceAbove=2.5;");
+  e.text("");
+  const auto d = decode_request(e.payload());
+  const auto& scan = std::get<ScannerRequest>(d.request).scan;
+  EXPECT_EQ(scan.numberOfRows, -1);
+  EXPECT_EQ(scan.scanCode, "HOT_BY_VOLUME");
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {"usdMarketCapAbove", "1000000000"}, {"avgVolumeAbove", "500000"}, {"priceAbove", "2.5"}};
+  EXPECT_EQ(scan.filters, expected);
+  EXPECT_EQ(d.journal.at("scannerSubscriptionFilterOptions").as_string(),
+            "usdMarketCapAbove=1000000000;avgVolumeAbove=500000;priceAbove=2.5;");
+}
+
+TEST(RequestDecoding, ExtraFieldsAreListedInTheJournal) {
+  Encoder e;
+  e.integer(out::REQ_POSITIONS).integer(1).text("surplus").integer(9);
+  const auto d = decode_request(e.payload());
+  ASSERT_TRUE(d.journal.contains("unreadFields"));
+  EXPECT_EQ(d.journal.at("unreadFields").as_array().size(), 2u);
+}
+
+TEST(RequestDecoding, ShortMessagesAndBadNumbersAreRefused) {
+  Encoder shortSummary;
+  shortSummary.integer(out::REQ_ACCOUNT_SUMMARY).integer(1).integer(3).text("All");
+  EXPECT_THROW(decode_request(shortSummary.payload()), tws::wire::WireError);
+  Encoder badId;
+  badId.integer(out::CANCEL_ORDER).integer(1).text("seven").text("");
+  EXPECT_THROW(decode_request(badId.payload()), tws::wire::WireError);
+}
+
+TEST(RequestDecoding, UnknownMessagesAreKeptButNotAnswered) {
+  Encoder e;
+  e.integer(49).integer(1);  // current time, which the simulator does not serve
+  const auto d = decode_request(e.payload());
+  EXPECT_EQ(std::get<UnknownMessage>(d.request).messageId, 49);
+  EXPECT_EQ(d.journal.at("msg").as_string(), "unknown");
+}
+
+}  // namespace
+}  // namespace sim::protocol
