@@ -5,6 +5,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -174,6 +175,40 @@ void write_value(const json::value& value, std::string& out) {
   }
 }
 
+// A generous guess of the text's length (every number counted at its longest), so
+// that a long reply is written into one buffer instead of being copied at every
+// doubling. Long lists are judged by their first elements.
+std::size_t size_guess(const json::value& value) {
+  constexpr std::size_t kSample = 16;
+  switch (value.kind()) {
+    case json::kind::null:
+    case json::kind::bool_:
+      return 5;
+    case json::kind::int64:
+    case json::kind::uint64:
+      return 20;
+    case json::kind::double_:
+      return 24;
+    case json::kind::string:
+      return value.get_string().size() + 2;
+    case json::kind::array: {
+      const json::array& array = value.get_array();
+      std::size_t size = 2;
+      const std::size_t sampled = std::min(array.size(), kSample);
+      for (std::size_t i = 0; i < sampled; ++i) size += size_guess(array[i]) + 2;
+      return sampled == array.size() ? size : size / sampled * array.size();
+    }
+    case json::kind::object: {
+      std::size_t size = 2;
+      for (const json::key_value_pair& member : value.get_object()) {
+        size += member.key().size() + 6 + size_guess(member.value());
+      }
+      return size;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void write_json(const json::value& value, std::string& out) {
@@ -188,7 +223,7 @@ void write_json(const json::value& value, std::string& out) {
 
 std::string write_json(const json::value& value) {
   std::string out;
-  out.reserve(256);
+  out.reserve(size_guess(value));
   write_value(value, out);
   return out;
 }

@@ -1,6 +1,7 @@
 #include "runtime/numbers.hpp"
 
 #include <array>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -49,8 +50,50 @@ boost::json::value safe_value(double x) {
   return round2(x);
 }
 
+namespace {
+
+// Prices and volumes have few decimals: find the fewest decimals k (up to 4) for
+// which some m / 10^k reads back as x. Below 2^50 / 10^k a double's rounding
+// interval is narrower than 10^-k / 4, so that m is the only candidate with k
+// decimals and the text is the shortest one; the division is exactly rounded, so
+// the comparison proves the round trip. Anything else takes the general path.
+bool append_few_decimals(double x, std::string& out) {
+  constexpr double kPowers[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+  constexpr double kLimit = 1125899906842624.0;  // 2^50
+  const double magnitude = std::fabs(x);
+  for (int k = 0; k < 5; ++k) {
+    const double scaled = magnitude * kPowers[k];
+    if (scaled >= kLimit) return false;
+    const double m = std::nearbyint(scaled);
+    if (m / kPowers[k] != magnitude) continue;
+    const auto digits = static_cast<std::uint64_t>(m);
+    const auto unit = static_cast<std::uint64_t>(kPowers[k]);
+    std::array<char, 32> text{};
+    char* o = text.data();
+    if (std::signbit(x)) *o++ = '-';
+    o = std::to_chars(o, text.data() + text.size(), digits / unit).ptr;
+    *o++ = '.';
+    if (k == 0) {
+      *o++ = '0';
+    } else {
+      std::uint64_t fraction = digits % unit;
+      for (int i = k - 1; i >= 0; --i) {
+        o[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+      }
+      o += k;
+    }
+    out.append(text.data(), o);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool append_shortest_double(double x, std::string& out) {
   if (!std::isfinite(x)) return false;
+  if (append_few_decimals(x, out)) return true;
   // Shortest round-trip digits in scientific form, e.g. "-1.2345e+02", then laid out
   // again: plain when the decimal exponent is in [-4, 16), exponent form otherwise.
   std::array<char, 32> sci{};

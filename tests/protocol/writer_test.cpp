@@ -62,7 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{0.1 + 0.2, "0.30000000000000004"},
                     WriteCase{185.12, "185.12"}, WriteCase{1e100, "1e+100"},
                     WriteCase{1.7976931348623157e308, "1.7976931348623157e+308"},
-                    WriteCase{5e-324, "5e-324"}, WriteCase{2.2250738585072014e-308, "2.2250738585072014e-308"}));
+                    WriteCase{5e-324, "5e-324"}, WriteCase{2.2250738585072014e-308, "2.2250738585072014e-308"},
+                    // Few decimals, near where the short-decimal path hands over.
+                    WriteCase{0.5, "0.5"}, WriteCase{1234.5678, "1234.5678"},
+                    WriteCase{0.0002, "0.0002"}, WriteCase{0.00015, "0.00015"},
+                    WriteCase{99999.99990000001, "99999.99990000001"},
+                    WriteCase{1125899906842623.0, "1125899906842623.0"},
+                    WriteCase{112589990684262.4, "112589990684262.4"},
+                    WriteCase{11258999068426.24, "11258999068426.24"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, WritesText,
