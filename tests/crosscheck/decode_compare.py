@@ -1,17 +1,49 @@
 #!/usr/bin/env python3
 """Compares two decodings of the same tws-sim answers, member by member.
 
-usage: decode_compare.py EXPECTED.json ACTUAL.json
+usage: decode_compare.py [--client] EXPECTED.json ACTUAL.json
 
 Numbers compare by value (150 equals 150.0); every other difference, a missing or
 extra member included, is reported with its path, and the exit status is 1.
+With --client, ACTUAL comes from our own TWS client and EXPECTED is first put in
+the form that client presents (see decode_plan.md).
 """
+import datetime
 import json
 import math
 import sys
+import zoneinfo
+
+ZONES = {"US/Eastern": "America/New_York"}
 
 
-def differences(expected, actual, path="$"):
+def client_bar_date(text):
+    # "YYYYMMDD" or "YYYYMMDD HH:MM:SS Zone", as TWS sends them.
+    if " " not in text:
+        return f"{text[0:4]}-{text[4:6]}-{text[6:8]}"
+    day, clock, zone = text.split(" ")
+    local = datetime.datetime.strptime(f"{day} {clock}", "%Y%m%d %H:%M:%S").replace(
+        tzinfo=zoneinfo.ZoneInfo(ZONES.get(zone, zone)))
+    offset = local.utcoffset()
+    minutes = int(offset.total_seconds() // 60)
+    sign = "+" if minutes >= 0 else "-"
+    return f"{local:%Y-%m-%d %H:%M:%S}{sign}{abs(minutes) // 60:02d}:{abs(minutes) % 60:02d}"
+
+
+def as_client(expected, actual):
+    view = json.loads(json.dumps(expected))
+    view["contractDetails"] = [[] if isinstance(rows, dict) else rows for rows in view["contractDetails"]]
+    for bars in view["historical"]:
+        for bar in bars:
+            bar["date"] = client_bar_date(bar["date"])
+    view["fundamentals"] = {symbol: (answer[0] if isinstance(answer, list) else "")
+                            for symbol, answer in view["fundamentals"].items()}
+    tags = {row["tag"] for row in view["accountSummary"]}
+    actual["accountSummary"] = [row for row in actual.get("accountSummary", []) if row.get("tag") in tags]
+    return view
+
+
+def differences(expected, actual, path="$", lenient=False):
     if isinstance(expected, bool) or isinstance(actual, bool):
         if expected is not actual:
             yield f"{path}: expected {expected!r}, got {actual!r}"
@@ -21,26 +53,33 @@ def differences(expected, actual, path="$"):
     elif isinstance(expected, dict) and isinstance(actual, dict):
         for key in expected.keys() | actual.keys():
             if key not in actual:
-                yield f"{path}.{key}: missing"
+                # A record of the client may lack a member; a section may not.
+                if not lenient or path == "$":
+                    yield f"{path}.{key}: missing"
             elif key not in expected:
                 yield f"{path}.{key}: not expected ({actual[key]!r})"
             else:
-                yield from differences(expected[key], actual[key], f"{path}.{key}")
+                yield from differences(expected[key], actual[key], f"{path}.{key}", lenient)
     elif isinstance(expected, list) and isinstance(actual, list):
         if len(expected) != len(actual):
             yield f"{path}: expected {len(expected)} items, got {len(actual)}"
         for i, (e, a) in enumerate(zip(expected, actual)):
-            yield from differences(e, a, f"{path}[{i}]")
+            yield from differences(e, a, f"{path}[{i}]", lenient)
     elif expected != actual:
         yield f"{path}: expected {expected!r}, got {actual!r}"
 
 
-def main():
-    with open(sys.argv[1]) as f:
+def main(argv):
+    client = argv[:1] == ["--client"]
+    if client:
+        argv = argv[1:]
+    with open(argv[0]) as f:
         expected = json.load(f)
-    with open(sys.argv[2]) as f:
+    with open(argv[1]) as f:
         actual = json.load(f)
-    found = list(differences(expected, actual))
+    if client:
+        expected = as_client(expected, actual)
+    found = list(differences(expected, actual, lenient=client))
     for line in found:
         print(line)
     if not found:
@@ -49,4 +88,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

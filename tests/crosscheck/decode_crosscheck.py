@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Runs the decode cross-check: a tws-sim with a market that stands still, the
+"""Runs the decode cross-check: tws-sim with a market that stands still, the
 independent npm client decoding its answers, and the simulator's own values for
-the same seed; then compares the two.
+the same seed; then compares the two. With a fourth argument, our own TWS
+client's decoding (a program, see decode_plan.md) is compared too.
 
-usage: decode_crosscheck.py TWS_SIM EXPECTED_PROGRAM NODE
+usage: decode_crosscheck.py TWS_SIM EXPECTED_PROGRAM NODE [CLIENT_PROGRAM]
 """
 import os
 import socket
@@ -12,6 +13,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PLAN = os.path.join(HERE, "decode_plan.json")
 SEED = "42"
 
 
@@ -21,34 +23,50 @@ def free_port():
         return s.getsockname()[1]
 
 
-def main():
-    sim_binary, expected_program, node = sys.argv[1:4]
-    plan = os.path.join(HERE, "decode_plan.json")
+def decode_against_fresh_simulator(sim_binary, command):
+    """Starts a simulator, runs `command` + [port] against it, returns its output."""
     port = str(free_port())
-    # A tick interval of an hour: no price moves while the two sides look.
+    # A tick interval of an hour: no price moves while a decoder looks.
     sim = subprocess.Popen([sim_binary, "--port", port, "--seed", SEED, "--tick-ms", "3600000"],
                            stdout=subprocess.PIPE, text=True)
     try:
         first = sim.stdout.readline()
         if "listening" not in first:
-            print(f"tws-sim did not start: {first!r}")
-            return 1
-        peer = subprocess.run([node, os.path.join(HERE, "decode_with_stoqey.js"), port, "3"],
-                              capture_output=True, text=True, timeout=60)
-        if peer.returncode != 0:
-            print(peer.stderr)
-            return 1
+            raise RuntimeError(f"tws-sim did not start: {first!r}")
+        run = subprocess.run(command(port), capture_output=True, text=True, timeout=90)
+        if run.returncode != 0:
+            raise RuntimeError(f"{command(port)[0]} failed: {run.stderr}")
+        return run.stdout
     finally:
         sim.terminate()
         sim.wait(timeout=10)
-    expected = subprocess.run([expected_program, plan, SEED], capture_output=True, text=True, check=True)
+
+
+def compare(work, expected, actual, name, client=False):
+    paths = []
+    for label, text in (("expected", expected), (name, actual)):
+        paths.append(os.path.join(work, f"{label}.json"))
+        with open(paths[-1], "w") as f:
+            f.write(text)
+    flags = ["--client"] if client else []
+    print(f"== {name}")
+    sys.stdout.flush()
+    return subprocess.run([sys.executable, os.path.join(HERE, "decode_compare.py"), *flags, *paths]).returncode
+
+
+def main():
+    sim_binary, expected_program, node = sys.argv[1:4]
+    client_program = sys.argv[4] if len(sys.argv) > 4 else None
+    expected = subprocess.run([expected_program, PLAN, SEED], capture_output=True, text=True, check=True).stdout
+    status = 0
     with tempfile.TemporaryDirectory() as work:
-        paths = []
-        for name, text in (("expected.json", expected.stdout), ("stoqey.json", peer.stdout)):
-            paths.append(os.path.join(work, name))
-            with open(paths[-1], "w") as f:
-                f.write(text)
-        return subprocess.run([sys.executable, os.path.join(HERE, "decode_compare.py"), *paths]).returncode
+        stoqey = decode_against_fresh_simulator(
+            sim_binary, lambda port: [node, os.path.join(HERE, "decode_with_stoqey.js"), port, "3"])
+        status |= compare(work, expected, stoqey, "stoqey")
+        if client_program:
+            ours = decode_against_fresh_simulator(sim_binary, lambda port: [client_program, port, "1", PLAN])
+            status |= compare(work, expected, ours, "twsclient", client=True)
+    return status
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 // Connects the independent @stoqey/ib client to tws-sim and prints, as one JSON
 // document, what it decodes for every kind of request the agent's client makes.
-// The request plan is the one in decode_plan.md; the values go through no
+// The request plan is decode_plan.json (described in decode_plan.md); the values go through no
 // conversion beyond the JSON writer, so a comparison sees the decoder's work.
 //
 // usage: node decode_with_stoqey.js PORT CLIENT_ID

@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Connection, Handshake,
                                            HelloCase{"SingleVersion", 176, "v176", "176"},
                                            HelloCase{"OlderClientIsRefused", 176, "v100..175", std::nullopt},
                                            HelloCase{"UnreadableVersionsAreRefused", 176, "version 176", std::nullopt},
-                                           HelloCase{"OlderServerOffersItsOwn", 170, "v100..176", "170"}),
+                                           HelloCase{"OlderServerOffersItsOwn", 170, "v100..176", "170"},
+                                           HelloCase{"OlderServerAnswersBelowTheClientsRange", 170, "v176", "170"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Connection, StartApiGivesTheNextIdAndTheAccounts) {

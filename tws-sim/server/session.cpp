@@ -122,9 +122,12 @@ asio::awaitable<bool> Session::handshake() {
   entry["versions"] = versions;
   int min = 0, max = 0;
   const bool readable = parse_version_range(versions, min, max);
-  const int chosen = std::min(max, venue_.options().serverVersion);
-  // A client that cannot speak the pinned version is refused by closing, as TWS does.
-  const bool accepted = readable && max >= tws::wire::kServerVersion && chosen >= min;
+  const int offered = venue_.options().serverVersion;
+  const int chosen = std::min(max, offered);
+  // A client that cannot speak the pinned version is refused by closing, as TWS
+  // does. An older server (--version below it) answers its own version whatever
+  // the client asked, so that the client is the one to refuse.
+  const bool accepted = readable && (offered < tws::wire::kServerVersion || max >= tws::wire::kServerVersion);
   entry["accepted"] = accepted;
   if (accepted) entry["serverVersion"] = chosen;
   venue_.journal().record(connection_, entry);
