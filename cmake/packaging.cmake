@@ -14,11 +14,7 @@ endforeach()
 install(FILES README.md docs/protocol.md docs/architecture.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT agent OPTIONAL)
 
-# Debian packages that hold the shared libraries the binaries load (ldd, then
-# dpkg -S). tests/demo checks the installed agent against this list.
-set(AGENT_DEBIAN_DEPENDS
-  "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libssl3 (>= 3.0.0), libboost-json1.81.0, libfmt9")
-set(TOOLS_DEBIAN_DEPENDS "${AGENT_DEBIAN_DEPENDS}, libreadline8")
+include(${CMAKE_CURRENT_LIST_DIR}/debian_depends.cmake)
 
 set(CPACK_PACKAGE_NAME bridge-agent)
 set(CPACK_PACKAGE_VENDOR "bridge-agent developers")

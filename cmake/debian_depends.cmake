@@ -1,0 +1,6 @@
+# Debian packages that hold the shared libraries the binaries load (found with ldd,
+# then dpkg -S). The installed-agent test in tests/demo checks the agent against
+# this list.
+set(AGENT_DEBIAN_DEPENDS
+  "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libssl3 (>= 3.0.0), libboost-json1.81.0, libfmt9")
+set(TOOLS_DEBIAN_DEPENDS "${AGENT_DEBIAN_DEPENDS}, libreadline8")
