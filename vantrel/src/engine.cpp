@@ -40,13 +40,12 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
   out.in_market.assign(n, false);
   if (n == 0) return out;
 
-  const std::vector<bool> entry_signal = rule_signals(config_.entry, bars);
-  const std::vector<bool> exit_signal = rule_signals(config_.exit, bars);
+  SignalReader signals(config_.entry, config_.exit);
   const bool is_long = config_.direction == "long";
   const double side = is_long ? 1.0 : -1.0;
   const double slip = config_.slippage_pct / 100.0;
   const auto commission = [&](double value) {
-    return value * config_.commission_pct / 100.0 + config_.commission_per_trade;
+    return value * (config_.commission_pct / 100.0) + config_.commission_per_trade;
   };
 
   double cash = config_.initial_capital;
@@ -79,7 +78,7 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
       const double affordable = std::floor((cash - config_.commission_per_trade) / per_share);
       double quantity = config_.position_size_shares
                             ? *config_.position_size_shares
-                            : std::floor((cash * config_.position_size_pct / 100.0 - config_.commission_per_trade) /
+                            : std::floor((cash * (config_.position_size_pct / 100.0) - config_.commission_per_trade) /
                                          per_share);
       quantity = std::min(quantity, affordable);
       if (quantity >= 1) {
@@ -126,9 +125,11 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
     }
     out.equity[i] = cash + (position ? side * bars.close[i] * position->quantity : 0.0);
 
+    // The close of bar i is known only now; what it decides happens at bar i+1.
+    signals.advance(bars, i);
     if (i + 1 < n) {
-      if (!position && entry_signal[i]) pending = Pending::enter;
-      else if (position && exit_signal[i]) pending = Pending::exit;
+      if (!position && signals.entry()) pending = Pending::enter;
+      else if (position && signals.exit()) pending = Pending::exit;
     }
   }
   for (const Trade& t : out.trades)

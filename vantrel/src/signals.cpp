@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 #include <tuple>
+#include <variant>
 
 #include "vantrel/indicators.hpp"
 
@@ -11,77 +12,169 @@ namespace vantrel {
 
 namespace {
 
-using indicators::Series;
+enum class Column { open, high, low, close };
+struct Constant {
+  double value;
+};
+struct MacdOutput {
+  indicators::Macd state;
+  int output;  // 0 line, 1 signal, 2 histogram
+};
+struct BandOutput {
+  indicators::Bollinger state;
+  int output;  // 0 upper, 1 middle, 2 lower
+};
+struct HighLow {
+  indicators::ExtremeBefore state;
+  bool highs;
+};
+using State = std::variant<Column, Constant, indicators::Sma, indicators::Ema, indicators::Rsi, indicators::Atr,
+                           MacdOutput, BandOutput, HighLow>;
 
-// Each distinct operand's series, computed once per run.
-class SeriesCache {
- public:
-  explicit SeriesCache(const BarTable& bars) : bars_(bars) {}
+// One operand's value at the current and the previous close.
+struct Slot {
+  State state;
+  double now = indicators::undefined, before = indicators::undefined;
+};
 
-  const Series& get(const Operand& o) {
-    const auto key = std::make_tuple(o.indicator, o.period, o.fast, o.slow, o.signal, o.width, o.output);
-    auto found = cache_.find(key);
-    if (found == cache_.end()) found = cache_.emplace(key, compute(o)).first;
-    return found->second;
+State state_of(const Operand& o) {
+  const std::string& k = o.indicator;
+  if (k == "value") return Constant{o.value};
+  if (k == "close") return Column::close;
+  if (k == "open") return Column::open;
+  if (k == "high") return Column::high;
+  if (k == "low") return Column::low;
+  if (k == "sma") return indicators::Sma(o.period);
+  if (k == "ema") return indicators::Ema(o.period);
+  if (k == "rsi") return indicators::Rsi(o.period);
+  if (k == "atr") return indicators::Atr(o.period);
+  if (k == "highest_high") return HighLow{indicators::ExtremeBefore(o.period, true), true};
+  if (k == "lowest_low") return HighLow{indicators::ExtremeBefore(o.period, false), false};
+  if (k == "macd") return MacdOutput{{o.fast, o.slow, o.signal}, o.output == "line" ? 0 : o.output == "signal" ? 1 : 2};
+  if (k == "bollinger")
+    return BandOutput{{o.period, o.width}, o.output == "upper" ? 0 : o.output == "middle" ? 1 : 2};
+  throw std::invalid_argument("no indicator named " + k);
+}
+
+struct Advance {
+  const BarTable& bars;
+  std::size_t i;
+
+  double operator()(Column c) const {
+    switch (c) {
+      case Column::open: return bars.open[i];
+      case Column::high: return bars.high[i];
+      case Column::low: return bars.low[i];
+      case Column::close: break;
+    }
+    return bars.close[i];
   }
-
- private:
-  using Key = std::tuple<std::string, int, int, int, int, double, std::string>;
-  const BarTable& bars_;
-  std::map<Key, Series> cache_;
-
-  Series compute(const Operand& o) const {
-    const std::string& k = o.indicator;
-    if (k == "close") return bars_.close;
-    if (k == "open") return bars_.open;
-    if (k == "high") return bars_.high;
-    if (k == "low") return bars_.low;
-    if (k == "value") return Series(bars_.size(), o.value);
-    if (k == "sma") return indicators::sma(bars_.close, o.period);
-    if (k == "ema") return indicators::ema(bars_.close, o.period);
-    if (k == "rsi") return indicators::rsi(bars_.close, o.period);
-    if (k == "atr") return indicators::atr(bars_.high, bars_.low, bars_.close, o.period);
-    if (k == "highest_high") return indicators::highest_before(bars_.high, o.period);
-    if (k == "lowest_low") return indicators::lowest_before(bars_.low, o.period);
-    if (k == "macd") {
-      auto m = indicators::macd(bars_.close, o.fast, o.slow, o.signal);
-      return o.output == "signal" ? m.signal : o.output == "histogram" ? m.histogram : m.line;
-    }
-    if (k == "bollinger") {
-      auto b = indicators::bollinger(bars_.close, o.period, o.width);
-      return o.output == "upper" ? b.upper : o.output == "lower" ? b.lower : b.middle;
-    }
-    throw std::invalid_argument("no indicator named " + k);
+  double operator()(Constant c) const { return c.value; }
+  double operator()(indicators::Sma& s) const { return s.next(bars.close[i]); }
+  double operator()(indicators::Ema& s) const { return s.next(bars.close[i]); }
+  double operator()(indicators::Rsi& s) const { return s.next(bars.close[i]); }
+  double operator()(indicators::Atr& s) const { return s.next(bars.high[i], bars.low[i], bars.close[i]); }
+  double operator()(HighLow& s) const { return s.state.next(s.highs ? bars.high[i] : bars.low[i]); }
+  double operator()(MacdOutput& s) const {
+    const auto v = s.state.next(bars.close[i]);
+    return s.output == 0 ? v.line : s.output == 1 ? v.signal : v.histogram;
+  }
+  double operator()(BandOutput& s) const {
+    const auto v = s.state.next(bars.close[i]);
+    return s.output == 0 ? v.upper : s.output == 1 ? v.middle : v.lower;
   }
 };
 
-bool holds(const std::string& op, const Series& left, const Series& right, std::size_t i) {
-  const double l = left[i], r = right[i];
+enum class Op { above, below, crosses_above, crosses_below };
+
+Op op_of(const std::string& name) {
+  if (name == "above") return Op::above;
+  if (name == "below") return Op::below;
+  if (name == "crosses_above") return Op::crosses_above;
+  if (name == "crosses_below") return Op::crosses_below;
+  throw std::invalid_argument("no comparison named " + name);
+}
+
+struct Test {
+  std::size_t left, right;  // slots
+  Op op;
+};
+
+bool holds(const Test& t, const std::vector<Slot>& slots) {
+  const Slot& left = slots[t.left];
+  const Slot& right = slots[t.right];
+  const double l = left.now, r = right.now;
   if (std::isnan(l) || std::isnan(r)) return false;
-  if (op == "above") return l > r;
-  if (op == "below") return l < r;
-  if (i == 0 || std::isnan(left[i - 1]) || std::isnan(right[i - 1])) return false;
+  switch (t.op) {
+    case Op::above: return l > r;
+    case Op::below: return l < r;
+    default: break;
+  }
+  const double pl = left.before, pr = right.before;
+  if (std::isnan(pl) || std::isnan(pr)) return false;
   // A cross: on or beyond the line at the previous close, strictly past it now.
-  if (op == "crosses_above") return left[i - 1] <= right[i - 1] && l > r;
-  return left[i - 1] >= right[i - 1] && l < r;
+  return t.op == Op::crosses_above ? pl <= pr && l > r : pl >= pr && l < r;
+}
+
+using Alternatives = std::vector<std::vector<Test>>;
+
+bool any_holds(const Alternatives& rule, const std::vector<Slot>& slots) {
+  for (const auto& tests : rule) {
+    bool all = true;
+    for (const auto& t : tests)
+      if (!holds(t, slots)) {
+        all = false;
+        break;
+      }
+    if (all) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::vector<bool> rule_signals(const Rule& rule, const BarTable& bars) {
-  std::vector<bool> out(bars.size(), false);
-  SeriesCache cache(bars);
-  for (const auto& all : rule) {
-    std::vector<bool> alternative(bars.size(), true);
-    for (const auto& c : all) {
-      const Series& left = cache.get(c.left);
-      const Series& right = cache.get(c.right);
-      for (std::size_t i = 0; i < bars.size(); ++i)
-        if (alternative[i] && !holds(c.op, left, right, i)) alternative[i] = false;
-    }
-    for (std::size_t i = 0; i < bars.size(); ++i) out[i] = out[i] || alternative[i];
+struct SignalReader::Lines {
+  std::vector<Slot> slots;
+  Alternatives entry, exit;
+
+  std::size_t slot_of(const Operand& o, std::map<std::tuple<std::string, int, int, int, int, double, std::string, double>,
+                                                 std::size_t>& known) {
+    const auto key = std::make_tuple(o.indicator, o.period, o.fast, o.slow, o.signal, o.width, o.output, o.value);
+    const auto found = known.find(key);
+    if (found != known.end()) return found->second;
+    slots.push_back(Slot{state_of(o)});
+    known.emplace(key, slots.size() - 1);
+    return slots.size() - 1;
   }
-  return out;
+
+  Alternatives compile(const Rule& rule, auto& known) {
+    Alternatives out;
+    for (const auto& all : rule) {
+      auto& tests = out.emplace_back();
+      for (const auto& c : all) tests.push_back(Test{slot_of(c.left, known), slot_of(c.right, known), op_of(c.op)});
+    }
+    return out;
+  }
+};
+
+SignalReader::SignalReader(const Rule& entry, const Rule& exit) : lines_(std::make_unique<Lines>()) {
+  std::map<std::tuple<std::string, int, int, int, int, double, std::string, double>, std::size_t> known;
+  lines_->entry = lines_->compile(entry, known);
+  lines_->exit = lines_->compile(exit, known);
+}
+
+SignalReader::~SignalReader() = default;
+SignalReader::SignalReader(SignalReader&&) noexcept = default;
+SignalReader& SignalReader::operator=(SignalReader&&) noexcept = default;
+
+void SignalReader::advance(const BarTable& bars, std::size_t i) {
+  const Advance step{bars, i};
+  for (Slot& s : lines_->slots) {
+    s.before = s.now;
+    s.now = std::visit(step, s.state);
+  }
+  entry_ = any_holds(lines_->entry, lines_->slots);
+  exit_ = any_holds(lines_->exit, lines_->slots);
 }
 
 }  // namespace vantrel
