@@ -52,4 +52,21 @@ double required_number(const json::value& value, std::string_view member) {
   return value.to_number<double>();
 }
 
+void refuse_nul_texts(const json::value& value) {
+  const auto refuse_nul = [](json::string_view text) {
+    if (text.find('\0') != json::string_view::npos)
+      throw std::invalid_argument("the request holds a text with a NUL character");
+  };
+  if (const json::string* text = value.if_string()) {
+    refuse_nul(*text);
+  } else if (const json::array* list = value.if_array()) {
+    for (const json::value& element : *list) refuse_nul_texts(element);
+  } else if (const json::object* object = value.if_object()) {
+    for (const json::key_value_pair& member : *object) {
+      refuse_nul(member.key());
+      refuse_nul_texts(member.value());
+    }
+  }
+}
+
 }  // namespace broker

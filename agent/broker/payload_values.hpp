@@ -18,4 +18,8 @@ double number_field(const boost::json::value& value, std::string_view member, do
 // A number as a double; anything else, null included, throws std::invalid_argument.
 double required_number(const boost::json::value& value, std::string_view member);
 
+// Throws std::invalid_argument when any text in `value` (member names included)
+// holds a NUL character.
+void refuse_nul_texts(const boost::json::value& value);
+
 }  // namespace broker

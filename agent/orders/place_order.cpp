@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "broker/find_contract.hpp"
+#include "broker/payload_values.hpp"
 #include "orders/bracket_order.hpp"
 #include "orders/oca_order.hpp"
 #include "orders/simple_order.hpp"
@@ -18,6 +19,9 @@ namespace json = boost::json;
 broker::Awaitable<runtime::Reply> place_order(broker::BrokerClient& ib, const json::value& payload) {
   runtime::say("⚙️ Placing order: " + runtime::render(payload));
   if (!ib.isConnected()) co_return runtime::not_connected_reply();
+  // The broker's wire separates fields with NUL: a text holding one could smuggle
+  // fields into a request, so such a request is refused before anything is sent.
+  broker::refuse_nul_texts(payload);
 
   const json::value order_type = runtime::member_or(payload, "order_type", "MKT");
   const json::value structure = runtime::member_or(payload, "order_structure", "simple");

@@ -22,7 +22,7 @@ void FakeBroker::enter(const std::string& operation) {
 broker::Awaitable<void> FakeBroker::connect(std::string host, int port, int clientId) {
   connects.push_back({host, port, clientId});
   enter("connect");
-  connected = true;
+  connected = connect_links;
   co_return;
 }
 
@@ -67,8 +67,8 @@ std::vector<std::shared_ptr<broker::OrderHandle>> FakeBroker::currentOpenOrders(
 std::shared_ptr<broker::OrderHandle> FakeBroker::placeOrder(const broker::Contract& contract, broker::Order order) {
   enter("placeOrder");
   order.orderId = next_order_id++;
-  placed.push_back({contract, order, std::chrono::steady_clock::now()});
-  auto handle = std::make_shared<broker::OrderHandle>(broker::OrderHandle{contract, order, std::nullopt});
+  auto handle = std::make_shared<broker::OrderHandle>(broker::OrderHandle{contract, order, status_on_place});
+  placed.push_back({contract, order, std::chrono::steady_clock::now(), handle});
   if (placed_orders_stay_open) open_orders.push_back(handle);
   return handle;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,16 @@ struct PlacedOrder {
   broker::Contract contract;
   broker::Order order;  // as the handler passed it, with orderId assigned
   std::chrono::steady_clock::time_point at;
+  std::shared_ptr<broker::OrderHandle> handle;  // the one handed back; a test may update its status
 };
 
 class FakeBroker : public broker::BrokerClient {
  public:
   // --- scripted state -------------------------------------------------------
   bool connected = true;
+  // Whether connect() leaves the client linked (a TWS that accepts the socket but
+  // never completes the handshake leaves it unlinked).
+  bool connect_links = true;
   // Contracts qualifyContract answers with; by default the request itself,
   // completed with a conId, so handlers find what they asked for.
   std::function<std::vector<broker::Contract>(const broker::Contract&)> qualify_answer;
@@ -38,6 +43,8 @@ class FakeBroker : public broker::BrokerClient {
   // Placed orders also join open_orders, as TWS reports them back.
   bool placed_orders_stay_open = true;
   int next_order_id = 1;
+  // The status a placed order starts with; none until TWS reports one by default.
+  std::optional<broker::OrderStatus> status_on_place;
   // Quotes by symbol; reqMktData hands out a copy bound to the requested contract.
   std::map<std::string, broker::LiveQuote> quotes;
   std::vector<broker::HistoricalBar> bars;
