@@ -113,11 +113,10 @@ class Parser {
         return parse_object(depth + 1);
       case '[':
         return parse_array(depth + 1);
-      case '"': {
-        std::string text;
-        parse_string(text);
-        return json::value(json::string_view(text));
-      }
+      case '"':
+        scratch_.clear();
+        parse_string(scratch_);
+        return json::value(json::string_view(scratch_));
       case 'n':
         if (take_word("null")) return nullptr;
         break;
@@ -152,7 +151,7 @@ class Parser {
       ++pos_;
       return object;
     }
-    std::string key;
+    std::string key;  // not scratch_: the member's value is parsed before the key is used
     for (;;) {
       if (at_end() || peek() != '"') fail("Expecting property name enclosed in double quotes");
       key.clear();
@@ -330,6 +329,7 @@ class Parser {
   std::string_view text_;
   bool surrogates_;
   std::size_t pos_ = 0;
+  std::string scratch_;  // a string value's text, reused from one string to the next
 };
 
 enum class Encoding { utf8, utf16le, utf16be, utf32le, utf32be };
