@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "broker/payload_values.hpp"
 #include "runtime/console.hpp"
 #include "runtime/payload.hpp"
 
@@ -13,18 +14,11 @@ namespace json = boost::json;
 
 namespace {
 
-// The symbol as the contract carries it: null stands for no symbol at all.
-std::string contract_symbol(const json::value& symbol) {
-  if (symbol.is_null()) return {};
-  if (const auto* text = symbol.if_string()) return std::string(*text);
-  return runtime::render(symbol);
-}
-
 // Always the US-dollar stock through smart routing: TWS keeps its fundamentals
 // per company, so no contract resolution is needed.
 broker::Contract us_stock(const json::value& symbol) {
   broker::Contract stock;
-  stock.symbol = contract_symbol(symbol);
+  stock.symbol = broker::text_field(symbol, "symbol");
   stock.secType = "STK";
   stock.exchange = "SMART";
   stock.currency = "USD";

@@ -1,13 +1,85 @@
 #include "market/historical_bars.hpp"
 
-#include <stdexcept>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "broker/find_contract.hpp"
+#include "broker/payload_values.hpp"
+#include "runtime/console.hpp"
+#include "runtime/payload.hpp"
 
 namespace market {
 
-// Linkable until contract resolution lands; fails loudly rather than answering.
-broker::Awaitable<runtime::Reply> get_historical_data(broker::BrokerClient&, const boost::json::value&) {
-  throw std::logic_error("get_historical_data is not available yet");
-  co_return nullptr;
+namespace json = boost::json;
+
+namespace {
+
+// A duration or bar size in the broker's own syntax: the default only when the
+// member is absent; a null goes to the broker as null.
+std::optional<std::string> broker_text(const json::value& payload, std::string_view name, std::string_view fallback) {
+  const json::value* found = runtime::find_member(payload, name);
+  if (!found) return std::string(fallback);
+  if (found->is_null()) return std::nullopt;
+  if (found->is_string()) return broker::text_field(*found, name);
+  throw runtime::PayloadError(std::string(name) + " must be text or null, got " + runtime::render(*found));
+}
+
+broker::BarRequest bar_request(const json::value& payload) {
+  broker::BarRequest request;
+  request.endDateTime = "";  // the span ends now
+  request.durationStr = broker_text(payload, "duration", "30 D");
+  request.barSizeSetting = broker_text(payload, "candle_size", "30 mins");
+  request.whatToShow = "ADJUSTED_LAST";
+  request.useRTH = true;
+  request.formatDate = 1;  // bar times as date texts, not epoch seconds
+  return request;
+}
+
+// A year of minute bars is about 100,000 rows: every container is sized once.
+json::array bar_rows(std::vector<broker::HistoricalBar>& bars) {
+  json::array rows;
+  rows.reserve(bars.size());
+  for (broker::HistoricalBar& bar : bars) {
+    json::object row(rows.storage());
+    row.reserve(6);
+    row.emplace("date", json::string(std::move(bar.date), rows.storage()));
+    row.emplace("open", bar.open);
+    row.emplace("high", bar.high);
+    row.emplace("low", bar.low);
+    row.emplace("close", bar.close);
+    row.emplace("volume", bar.volume);
+    rows.emplace_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+broker::Awaitable<runtime::Reply> get_historical_data(broker::BrokerClient& ib, const json::value& payload) {
+  runtime::say("⚙️ Getting historical data for " + runtime::render(runtime::member_or(payload, "symbol", nullptr)));
+  if (!ib.isConnected()) co_return runtime::not_connected_reply();
+
+  // A request the broker could not read fails before anything is asked of TWS.
+  broker::BarRequest request = bar_request(payload);
+  auto resolved = co_await broker::find_contract(ib, payload);
+  if (auto* error = std::get_if<runtime::Reply>(&resolved)) co_return std::move(*error);
+  const broker::Contract& contract = std::get<broker::Contract>(resolved);
+
+  std::vector<broker::HistoricalBar> bars = co_await ib.requestHistoricalBars(contract, std::move(request));
+  json::array rows = bar_rows(bars);
+
+  json::object reply;
+  reply.reserve(3);
+  reply.emplace("type", "historical");
+  reply.emplace("symbol", runtime::member(payload, "symbol"));
+  reply.emplace("data", std::move(rows));
+  co_return reply;
 }
 
 }  // namespace market

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "broker/payload_values.hpp"
 #include "runtime/console.hpp"
 #include "runtime/numbers.hpp"
 #include "runtime/payload.hpp"
@@ -34,7 +35,7 @@ constexpr FilterMember FILTER_MEMBERS[] = {
 
 std::string filter_value_text(const json::value& value) {
   switch (value.kind()) {
-    case json::kind::string: return std::string(value.get_string());
+    case json::kind::string: return broker::text_field(value, "scan filter");
     case json::kind::int64: return std::to_string(value.get_int64());
     case json::kind::uint64: return std::to_string(value.get_uint64());
     case json::kind::double_: return double_text(value.get_double());

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "market/price_change.hpp"
 #include "market/row_slice.hpp"
 #include "market/scan_filters.hpp"
 #include "market/scanner_tables.hpp"
@@ -63,12 +64,6 @@ broker::Awaitable<std::string> long_name(broker::BrokerClient& ib, const broker:
     // A name is a nicety; the row is still worth reporting under its symbol.
     co_return row.contract.symbol;
   }
-}
-
-// Percent change against the previous close; null unless both prices make it meaningful.
-json::value change_percent(double last, double close) {
-  if (!(close > 0.0) || last == 0.0) return nullptr;
-  return runtime::safe_value(runtime::round2((last - close) / close * 100.0));
 }
 
 }  // namespace
