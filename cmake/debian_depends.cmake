@@ -3,4 +3,5 @@
 # this list.
 set(AGENT_DEBIAN_DEPENDS
   "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libssl3 (>= 3.0.0), libboost-json1.81.0, libfmt9")
-set(TOOLS_DEBIAN_DEPENDS "${AGENT_DEBIAN_DEPENDS}, libreadline8")
+set(TOOLS_DEBIAN_DEPENDS
+  "${AGENT_DEBIAN_DEPENDS}, libdate-tz3, libreadline8, libtinfo6")

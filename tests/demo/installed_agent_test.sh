@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix as a user would (components agent and
-# tools), checks that every shared library the installed agent loads comes from a
-# Debian package its .deb declares, then starts the installed agent once and stops
-# it with Ctrl+C.
-#   installed_agent_test.sh BUILD_DIR "DECLARED DEPENDS" CHECK_LIBRARIES(0|1)
+# tools), checks that every shared library an installed binary loads comes from a
+# Debian package that its .deb declares, then starts the installed agent once and
+# stops it with Ctrl+C.
+#   installed_agent_test.sh BUILD_DIR "AGENT DEPENDS" "TOOLS DEPENDS" CHECK_LIBRARIES(0|1)
 set -euo pipefail
 build_dir=$1
-declared=$2
-check_libraries=$3
+agent_depends=$2
+tools_depends=$3
+verify_libraries=$4
 prefix=$(mktemp -d)
 agent_pid=
 cleanup() {
@@ -30,15 +31,22 @@ owner() {
   done
   return 1
 }
-if [ "$check_libraries" = 1 ]; then
-  declared_names=" $(echo "$declared" | sed -E 's/\([^)]*\)//g; s/,/ /g') "
+# check_libraries BINARY "DECLARED DEPENDS"
+check_libraries() {
+  local binary=$1 library package
+  local declared=" $(echo "$2" | sed -E 's/\([^)]*\)//g; s/,/ /g') "
   while read -r library; do
-    package=$(owner "$library") || { echo "no Debian package owns $library"; exit 1; }
-    case "$declared_names" in
+    package=$(owner "$library") || { echo "no Debian package owns $library"; return 1; }
+    case "$declared" in
       *" $package "*) ;;
-      *) echo "the agent loads $library from $package, which the package does not declare"; exit 1 ;;
+      *) echo "bin/$binary loads $library from $package, which its package does not declare"; return 1 ;;
     esac
-  done < <(ldd "$prefix/bin/agent" | awk '$2 == "=>" && $3 ~ /^\// { print $3 }')
+  done < <(ldd "$prefix/bin/$binary" | awk '$2 == "=>" && $3 ~ /^\// { print $3 }')
+}
+if [ "$verify_libraries" = 1 ]; then
+  check_libraries agent "$agent_depends"
+  check_libraries tws-sim "$tools_depends"
+  check_libraries backend-console "$tools_depends"
 fi
 
 log=$prefix/agent.log
