@@ -36,8 +36,10 @@ struct FakeDispatch {
 };
 
 runtime::Reply run_backtest(const json::value& payload, FakeDispatch& fake) {
+  // The action holds its arguments by reference until it has finished.
+  const runtime::Dispatch dispatch = fake.dispatch();
   boost::asio::io_context io;
-  auto future = boost::asio::co_spawn(io, backtest::backtest_strategy(payload, fake.dispatch()), boost::asio::use_future);
+  auto future = boost::asio::co_spawn(io, backtest::backtest_strategy(payload, dispatch), boost::asio::use_future);
   io.run();
   return future.get();
 }
