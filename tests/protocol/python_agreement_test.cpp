@@ -230,6 +230,53 @@ TEST(PythonAgreement, WriterMatchesJsonDumpsAndReaderReadsItBack) {
   EXPECT_EQ(mismatches, 0);
 }
 
+std::string bytes_of_hex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+TEST(PythonAgreement, BinaryMessagesInEveryEncodingReadAsPythonReadsThem) {
+  const char* const encodings[] = {"utf-8",    "utf-8-sig", "utf-16",    "utf-16-le",
+                                   "utf-16-be", "utf-32",   "utf-32-le", "utf-32-be"};
+  Generator generate(1935);
+  std::vector<json::value> values;
+  for (int i = 0; i < 2'000; ++i) values.push_back(generate.any_value(0));
+  std::string requests;
+  for (const auto& v : values) {
+    for (const char* encoding : encodings) {
+      requests += std::string("B ") + encoding;
+      encode(v, requests);
+      requests += "\n";
+    }
+  }
+  const std::vector<std::string> answers = ask_python(requests);
+  ASSERT_EQ(answers.size(), values.size() * std::size(encodings));
+  int mismatches = 0;
+  for (std::size_t i = 0; i < answers.size() && mismatches < kReportedMismatches; ++i) {
+    const auto blank = answers[i].find(' ');
+    const std::string bytes = bytes_of_hex(answers[i].substr(0, blank));
+    const bool python_reads_it = answers[i].substr(blank + 1) == "ok";
+    const char* encoding = encodings[i % std::size(encodings)];
+    try {
+      const json::value got = runtime::read_json(bytes, true);
+      if (!python_reads_it || !same_json(got, values[i / std::size(encodings)])) {
+        ++mismatches;
+        ADD_FAILURE() << encoding << ": python " << (python_reads_it ? "reads" : "refuses") << " "
+                      << answers[i] << ", we read " << describe(got);
+      }
+    } catch (const runtime::JsonError& e) {
+      if (python_reads_it) {
+        ++mismatches;
+        ADD_FAILURE() << encoding << ": python reads " << answers[i] << ", we fail: " << e.what();
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(PythonAgreement, Round2MatchesPythonRound) {
   Generator generate(7);
   std::vector<double> inputs;

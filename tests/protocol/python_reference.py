@@ -3,6 +3,8 @@
 Reads one request per line from standard input and writes one answer per line:
   J <value>  ->  json.dumps(value)
   R <bits>   ->  the bits of round(x, 2), x given by its 64 bits
+  B <encoding> <value>  ->  the hex bytes of json.dumps(value, ensure_ascii=False) in
+                            that encoding, then "ok" or "fail" as json.loads reads them
 Values come in prefix form, so that nothing here depends on the writer under test:
   n | t | f | i <int> | d <bits> | s <utf-8 hex or -> | a <count> <items> | o <count> (<key hex> <value>)*
 """
@@ -59,6 +61,15 @@ def main():
         if tokens[0] == "J":
             v, _ = value(tokens, 1)
             out.append(json.dumps(v))
+        elif tokens[0] == "B":
+            v, _ = value(tokens, 2)
+            data = json.dumps(v, ensure_ascii=False).encode(tokens[1], "surrogatepass")
+            try:
+                json.loads(data)
+                verdict = "ok"
+            except ValueError:
+                verdict = "fail"
+            out.append(data.hex() + " " + verdict)
         elif tokens[0] == "R":
             out.append(str(bits_of(round(double_of(tokens[1]), 2))))
         else:
