@@ -34,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Integers stay integers, whole doubles keep their point.
         Case{json::parse("[100, 100.0, 0.1, -0.0, 1e16, 1.5e-5, -3, true, false]"),
              "[\n  100,\n  100.0,\n  0.1,\n  -0.0,\n  1e+16,\n  1.5e-05,\n  -3,\n  true,\n  false\n]"},
+        // Plain digits between 1e-4 and 1e16, however short the exponent form would be.
+        Case{json::parse("[100000.0, 1e15, 0.0001, 9.5e-5, 250.75, -1.25e17]"),
+             "[\n  100000.0,\n  1000000000000000.0,\n  0.0001,\n  9.5e-05,\n  250.75,\n  -1.25e+17\n]"},
         Case{json::value(std::numeric_limits<double>::quiet_NaN()), "NaN"},
         Case{json::value(-std::numeric_limits<double>::infinity()), "-Infinity"},
         Case{json::value(18446744073709551615ULL), "18446744073709551615"},

@@ -83,6 +83,7 @@ int run_interactive(backend_console::BackendServer& server, const Options& optio
         std::cout << "not sent: no agent connected\n";
         continue;
       }
+      report_link_changes(server, links_seen, was_open);
     }
     show_late_messages(server);
     show_request(std::cout, ++step, *request);

@@ -45,8 +45,12 @@ void put_double(double d, std::string& out) {
     out += d < 0 ? "-Infinity" : "Infinity";
     return;
   }
-  char digits[32];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, d);
+  // Plain digits from 1e-4 up to 1e16, the exponent form outside, as the agent writes them.
+  const double magnitude = std::fabs(d);
+  const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16);
+  char digits[400];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, d,
+                                       plain ? std::chars_format::fixed : std::chars_format::scientific);
   const std::string_view shortest(digits, static_cast<std::size_t>(end - digits));
   out += shortest;
   // A whole double keeps a ".0" so that it does not pass for an integer.
