@@ -1,9 +1,9 @@
 #include "runtime/numbers.hpp"
 
 #include <array>
-#include <cstdint>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
