@@ -31,7 +31,8 @@ def steps(output):
     marks = list(STEP.finditer(output))
     for i, mark in enumerate(marks):
         end = marks[i + 1].start() if i + 1 < len(marks) else len(output)
-        block = output[mark.end():end]
+        # The last block ends where the demo's own lines begin (the agent's log follows).
+        block = output[mark.end():end].split("\n>>> ", 1)[0]
         reply = block.split("\nreply (after ", 1)
         yield mark.group(2), reply[1] if len(reply) == 2 else None
 
