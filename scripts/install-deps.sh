@@ -13,6 +13,8 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # A nodejs built with its own npm (NodeSource's) conflicts with Debian's npm package.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
