@@ -1,7 +1,8 @@
 # The interactive backend console: what a person types, and how replies are shown.
 add_library(console_input
   ${CMAKE_CURRENT_LIST_DIR}/short_form.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pretty_json.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/pretty_json.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/console_options.cpp)
 target_include_directories(console_input PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(console_input PUBLIC project_boost PRIVATE project_warnings)
 
@@ -10,7 +11,6 @@ find_path(READLINE_INCLUDE_DIR readline/readline.h REQUIRED)
 
 add_executable(backend-console
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/console_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/step_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_session.cpp
