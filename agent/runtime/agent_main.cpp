@@ -1,1 +1,62 @@
-// placeholder until implemented
+#include "runtime/agent_main.hpp"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <csignal>
+#include <string>
+
+#include "client/tws_client.hpp"
+#include "runtime/backend_link.hpp"
+#include "runtime/console.hpp"
+
+namespace runtime {
+
+namespace {
+
+const std::string BACKEND_WS = AGENT_BACKEND_WS;
+
+void print_banner() {
+  const std::string rule(50, '=');
+  say(rule);
+  say("🔌 IBKR Bridge Agent Starting...");
+  say(rule);
+  say("Backend WebSocket URL: " + BACKEND_WS);
+  say("Waiting for commands from backend...");
+  say("Press Ctrl+C to stop");
+  say(rule);
+}
+
+}  // namespace
+
+int run_agent() {
+  boost::asio::io_context io(1);
+  // Declared after the io_context: the broker client's sockets must go before it.
+  tws::TwsClient ib(io.get_executor());
+  // Armed before anything is printed, so an early Ctrl+C also ends in order.
+  boost::asio::signal_set interrupts(io, SIGINT);
+  print_banner();
+
+  BackendLink link(io.get_executor(), ib, BACKEND_WS);
+  // The first interrupt ends the loop in an orderly way; a second one does not wait
+  // for a slow close.
+  interrupts.async_wait([&](const boost::system::error_code& ec, int) {
+    if (ec) return;
+    link.stop();
+    interrupts.async_wait([&](const boost::system::error_code& again, int) {
+      if (!again) io.stop();
+    });
+  });
+  // The broker client may keep reading from TWS, so the loop's end stops the io_context.
+  link.start([&] { io.stop(); });
+  io.run();
+
+  say("\n👋 Shutting down agent...");
+  if (ib.isConnected()) {
+    ib.disconnect();
+    say("Disconnected from TWS");
+  }
+  return 0;
+}
+
+}  // namespace runtime

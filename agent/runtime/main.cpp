@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "runtime/agent_main.hpp"
+
+int main() { return runtime::run_agent(); }

@@ -3,8 +3,10 @@
 # over real sockets, one test per network namespace (see in_netns.sh).
 include_guard(GLOBAL)
 
-set(E2E_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(E2E_CERT_DIR ${CMAKE_BINARY_DIR}/test-certs)
+# Cache entries, not plain variables: the guard makes later includes from other
+# folders skip this file, and they need the same settings.
+set(E2E_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
+set(E2E_CERT_DIR ${CMAKE_BINARY_DIR}/test-certs CACHE INTERNAL "")
 
 # The certificates are made once per build tree by the same script a person would use.
 set(e2e_cert_files ca.pem localhost.pem localhost.key other-host.pem other-host.key untrusted.pem untrusted.key)
@@ -18,9 +20,9 @@ add_custom_target(e2e_test_certs DEPENDS ${e2e_cert_paths})
 
 # The agent dials a fixed URL; the stand-in backend listens on its port.
 if(AGENT_BACKEND_WS MATCHES "^wss://(localhost|127\\.0\\.0\\.1):([0-9]+)/")
-  set(E2E_BACKEND_PORT ${CMAKE_MATCH_2})
+  set(E2E_BACKEND_PORT ${CMAKE_MATCH_2} CACHE INTERNAL "")
 else()
-  set(E2E_BACKEND_PORT 0)
+  set(E2E_BACKEND_PORT 0 CACHE INTERNAL "")
   message(STATUS "AGENT_BACKEND_WS is not a loopback URL with a port: end-to-end tests are not added")
 endif()
 
@@ -39,10 +41,10 @@ endif()
 execute_process(COMMAND unshare --net true RESULT_VARIABLE e2e_root_netns OUTPUT_QUIET ERROR_QUIET)
 execute_process(COMMAND unshare --map-root-user --net true RESULT_VARIABLE e2e_user_netns OUTPUT_QUIET ERROR_QUIET)
 if(e2e_root_netns EQUAL 0 OR e2e_user_netns EQUAL 0)
-  set(E2E_TEST_LOCK)
+  set(E2E_TEST_LOCK "" CACHE INTERNAL "")
 else()
   # No namespaces here: the tests share the host's ports and must take turns.
-  set(E2E_TEST_LOCK RESOURCE_LOCK agent_fixed_ports)
+  set(E2E_TEST_LOCK RESOURCE_LOCK agent_fixed_ports CACHE INTERNAL "")
 endif()
 
 function(add_e2e_test target)
@@ -56,5 +58,5 @@ function(add_e2e_test target)
     add_dependencies(${target} tws-sim)
   endif()
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${E2E_SUPPORT_DIR}/in_netns.sh)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${E2E_TEST_LOCK})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120 ${E2E_TEST_LOCK})
 endfunction()
