@@ -71,22 +71,30 @@ BarSize parse_bar_size(const std::string& text) {
   invalid("Invalid bar size: '" + text + "'");
 }
 
+// "YYYYMMDD?HH:MM:SS" with any one separator; nullopt when the text is not that.
+std::optional<date::local_seconds> parse_day_time(const std::string& text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  char separator = 0;
+  int used = 0;
+  if (text.size() < 17 ||
+      std::sscanf(text.c_str(), "%4d%2d%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &separator, &h, &mi, &sec, &used) != 7 ||
+      used != 17)
+    return std::nullopt;
+  const date::year_month_day day{date::year{y}, date::month{static_cast<unsigned>(mo)},
+                                 date::day{static_cast<unsigned>(d)}};
+  if (!day.ok() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+  return date::local_days{day} + std::chrono::hours(h) + std::chrono::minutes(mi) + seconds(sec);
+}
+
 sys_seconds parse_end(const std::string& text, sys_seconds now) {
   if (text.empty()) return now;
   // "YYYYMMDD-HH:MM:SS" is UTC; "YYYYMMDD HH:MM:SS [zone]" is the named zone,
   // US/Eastern when none is named.
-  std::istringstream in(text);
-  date::local_seconds local;
-  if (text.size() >= 9 && text[8] == '-') {
-    sys_seconds utc;
-    in >> date::parse("%Y%m%d-%H:%M:%S", utc);
-    if (in.fail()) invalid("End date/time is invalid: '" + text + "'");
-    return utc;
-  }
-  in >> date::parse("%Y%m%d %H:%M:%S", local);
-  if (in.fail()) invalid("End date/time is invalid: '" + text + "'");
-  std::string zoneName;
-  in >> zoneName;
+  const auto local = parse_day_time(text);
+  if (!local) invalid("End date/time is invalid: '" + text + "'");
+  if (text[8] == '-') return sys_seconds{local->time_since_epoch()};
+  std::string zoneName = text.substr(17);
+  while (!zoneName.empty() && zoneName.front() == ' ') zoneName.erase(0, 1);
   const date::time_zone* zone = eastern();
   if (!zoneName.empty()) {
     try {
@@ -95,7 +103,7 @@ sys_seconds parse_end(const std::string& text, sys_seconds now) {
       invalid("Unknown time zone: '" + zoneName + "'");
     }
   }
-  return zone->to_sys(local, date::choose::earliest);
+  return zone->to_sys(*local, date::choose::earliest);
 }
 
 std::uint64_t mix(std::uint64_t x) {
@@ -124,8 +132,8 @@ std::string day_text(date::local_days day) {
   return date::format("%Y%m%d", day);
 }
 
-std::string time_text(sys_seconds at, int formatDate) {
-  if (formatDate == 2) return std::to_string(at.time_since_epoch().count());
+// The span's start and end, in the exchange's zone.
+std::string instant_text(sys_seconds at) {
   const auto local = eastern()->to_local(at);
   return date::format("%Y%m%d %H:%M:%S ", local) + kZoneName;
 }
@@ -137,22 +145,54 @@ double round_to(double v, double tick) {
 
 }  // namespace
 
-double BarHistory::price_at(const Instrument& instrument, std::int64_t t) const {
-  double exponent = 0.0;
-  std::uint64_t octaveIndex = 0;
-  for (const auto& o : kOctaves) {
-    const double x = static_cast<double>(t) / o.period;
-    const double cell = std::floor(x);
-    const double f = x - cell;
-    const auto i = static_cast<std::int64_t>(cell);
-    const std::uint64_t key = mix(seed_ ^ mix(static_cast<std::uint64_t>(instrument.conId) ^ (++octaveIndex << 56)));
-    auto lattice = [&](std::int64_t k) {
-      return static_cast<double>(mix(key ^ static_cast<std::uint64_t>(k)) >> 11) * 0x1.0p-53 * 2.0 - 1.0;
-    };
-    const double s = f * f * (3.0 - 2.0 * f);
-    exponent += o.amplitude * (lattice(i) + (lattice(i + 1) - lattice(i)) * s);
+namespace {
+
+// The instrument's price path: its base price moved by smooth noise at several
+// time scales, each keyed by the seed and the instrument.
+class PricePath {
+ public:
+  PricePath(std::uint64_t seed, const Instrument& instrument) : base_(instrument.basePrice) {
+    std::uint64_t octave = 0;
+    for (auto& key : keys_) key = mix(seed ^ mix(static_cast<std::uint64_t>(instrument.conId) ^ (++octave << 56)));
   }
-  return instrument.basePrice * std::exp(exponent);
+
+  double at(std::int64_t t) const {
+    double exponent = 0.0;
+    for (std::size_t k = 0; k < std::size(kOctaves); ++k) {
+      const double x = static_cast<double>(t) / kOctaves[k].period;
+      const double cell = std::floor(x);
+      const double f = x - cell;
+      const auto i = static_cast<std::int64_t>(cell);
+      const double a = lattice(keys_[k], i), b = lattice(keys_[k], i + 1);
+      exponent += kOctaves[k].amplitude * (a + (b - a) * f * f * (3.0 - 2.0 * f));
+    }
+    return base_ * std::exp(exponent);
+  }
+
+ private:
+  static double lattice(std::uint64_t key, std::int64_t i) {
+    return static_cast<double>(mix(key ^ static_cast<std::uint64_t>(i)) >> 11) * 0x1.0p-53 * 2.0 - 1.0;
+  }
+
+  double base_;
+  std::uint64_t keys_[std::size(kOctaves)];
+};
+
+// "YYYYMMDD HH:MM:SS US/Eastern" for an instant of a session day, whose local
+// time is the session's open plus the seconds since it (no clock change falls
+// within a session).
+std::string session_time_text(const std::string& dayText, std::int64_t localSecondsOfDay) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%s %02d:%02d:%02d %s", dayText.c_str(),
+                static_cast<int>(localSecondsOfDay / 3600), static_cast<int>(localSecondsOfDay / 60 % 60),
+                static_cast<int>(localSecondsOfDay % 60), kZoneName);
+  return text;
+}
+
+}  // namespace
+
+double BarHistory::price_at(const Instrument& instrument, std::int64_t t) const {
+  return PricePath(seed_, instrument).at(t);
 }
 
 BarSeries BarHistory::bars(const Instrument& instrument, const BarRequest& request, sys_seconds now) const {
@@ -174,8 +214,8 @@ BarSeries BarHistory::bars(const Instrument& instrument, const BarRequest& reque
   };
 
   // The first instant and the first calendar day that the span covers.
-  sys_seconds start;
-  date::local_days firstDay;
+  sys_seconds start{};
+  date::local_days firstDay{};
   if (span.unit == 'D') {
     long found = 0;
     firstDay = endDay;
@@ -212,25 +252,26 @@ BarSeries BarHistory::bars(const Instrument& instrument, const BarRequest& reque
     throw BarRequestError(162, "Historical Market Data Service error message:Time length exceed max.");
 
   const double tick = min_tick(instrument);
+  const PricePath path(seed_, instrument);
   const double volumePerSecond = instrument.avgVolume / 23400.0;
   BarSeries out;
-  out.start = time_text(start, 1);
-  out.end = time_text(end, 1);
+  out.start = instant_text(start);
+  out.end = instant_text(end);
 
   // One bar over [from, to): open and close at its ends, high and low from a
-  // dozen samples in between.
+  // few samples in between.
   auto make_bar = [&](std::string date, sys_seconds from, sys_seconds to) {
     const auto a = from.time_since_epoch().count();
     const auto b = std::max(a + 1, std::min(to, end).time_since_epoch().count());
     Bar bar;
     bar.date = std::move(date);
-    bar.open = round_to(price_at(instrument, a), tick);
-    bar.close = round_to(price_at(instrument, b), tick);
+    bar.open = round_to(path.at(a), tick);
+    bar.close = round_to(path.at(b), tick);
     bar.high = std::max(bar.open, bar.close);
     bar.low = std::min(bar.open, bar.close);
-    const auto step = std::max<std::int64_t>(1, (b - a) / 12);
+    const auto step = std::max<std::int64_t>(1, (b - a) / 6);
     for (auto t = a + step; t < b; t += step) {
-      const double p = round_to(price_at(instrument, t), tick);
+      const double p = round_to(path.at(t), tick);
       bar.high = std::max(bar.high, p);
       bar.low = std::min(bar.low, p);
     }
@@ -244,14 +285,19 @@ BarSeries BarHistory::bars(const Instrument& instrument, const BarRequest& reque
 
   if (size.kind == BarKind::Intraday) {
     const auto barLength = seconds(size.seconds);
+    const auto openSeconds = std::chrono::duration_cast<seconds>(sessionOpen).count();
     for (const auto& day : days) {
+      const std::string dayText = day_text(day.local);
       // Bars sit on multiples of their length from midnight, cut at the session's ends.
       const auto midnight = zone->to_sys(day.local);
       auto slot = midnight + ((day.open - midnight) / barLength) * barLength;
       for (; slot < day.close && slot < end; slot += barLength) {
         const auto from = std::max(slot, day.open);
         if (from < start) continue;
-        make_bar(time_text(from, request.formatDate), from, std::min(slot + barLength, day.close));
+        std::string date = request.formatDate == 2
+                               ? std::to_string(from.time_since_epoch().count())
+                               : session_time_text(dayText, openSeconds + (from - day.open).count());
+        make_bar(std::move(date), from, std::min(slot + barLength, day.close));
       }
     }
     return out;
