@@ -38,6 +38,14 @@ def as_client(expected, actual):
             bar["date"] = client_bar_date(bar["date"])
     view["fundamentals"] = {symbol: (answer[0] if isinstance(answer, list) else "")
                             for symbol, answer in view["fundamentals"].items()}
+    # Our client numbers its orders from its own counter (any id at or above
+    # TWS's next valid id will do), so ids are compared through the placing order.
+    placed = [o["orderId"] for o in actual.get("orders", [])]
+    if len(placed) == len(view["orders"]) and placed == sorted(set(placed)) and placed[0] >= 1:
+        renumber = {o["orderId"]: new for o, new in zip(view["orders"], placed)}
+        for section in ("orders", "openOrders"):
+            for o in view[section]:
+                o["orderId"] = renumber.get(o["orderId"], o["orderId"])
     tags = {row["tag"] for row in view["accountSummary"]}
     actual["accountSummary"] = [row for row in actual.get("accountSummary", []) if row.get("tag") in tags]
     return view

@@ -65,6 +65,8 @@ def main():
         status |= compare(work, expected, stoqey, "stoqey")
         if client_program:
             ours = decode_against_fresh_simulator(sim_binary, lambda port: [client_program, port, "1", PLAN])
+            # The client prints TWS's notices as lines of their own; the document is the last line.
+            ours = ours.strip().splitlines()[-1] if ours.strip() else ours
             status |= compare(work, expected, ours, "twsclient", client=True)
     return status
 
