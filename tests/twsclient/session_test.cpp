@@ -46,8 +46,8 @@ class SessionTest : public ::testing::Test {
   FakeTws tws{io};
   TwsClient client{io.get_executor()};
 
-  // The call and its co_await stay in separate statements wherever an argument
-  // is a temporary object (see ErrorEndsRequest).
+  // Calls and their co_await stay in separate statements throughout (see
+  // ErrorEndsRequest for why).
   asio::awaitable<void> connect_once() {
     auto linking = client.connect("127.0.0.1", tws.port(), 1);
     co_await std::move(linking);
@@ -194,8 +194,8 @@ TEST_P(ErrorEndsRequest, EndsTheWaitAsTheOperationPromises) {
   std::string failure;
   try {
     // Each call is made in a statement of its own and awaited in the next: GCC 12
-    // destroys by-value argument temporaries twice when they share a
-    // full-expression with co_await.
+    // frees a brace-initialized aggregate argument ({} or BarRequest{}) wrongly
+    // when it is created inside a co_await expression.
     run_until_done(io, [&]() -> asio::awaitable<void> {
       if (c.request_message == 9) {
         auto request = client.requestContractDetails(aapl);
