@@ -114,6 +114,8 @@ const Unreadable unreadable[] = {
     {"   ", "the strategy prompt is empty"},
     {"buy when rsi drops below 30 and sell when rsi rises above 70",
      "no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)"},
+    {"Buy the stock when RSI rises above 30, sell when RSI drops below 70",
+     "no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)"},
     {"Buy AAPL and MSFT when RSI < 30, sell when RSI > 70",
      "more than one trading symbol found: AAPL, MSFT (a strategy trades one symbol)"},
     {"AAPL looks strong, hold it for a while.",

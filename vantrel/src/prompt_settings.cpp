@@ -50,7 +50,7 @@ const std::set<std::string>& not_tickers() {
 
 std::string read_symbol(const std::string& original, std::string& text) {
   static const std::regex dollar(R"(\$([A-Za-z]{1,5}(?:\.[A-Za-z])?)\b)");
-  static const std::regex named(R"(\b(?:ticker|symbol|stock)\s*[:=]?\s*([A-Za-z]{1,5}(?:\.[A-Za-z])?)\b)",
+  static const std::regex named(R"(\b(?:ticker|symbol)\s*[:=]?\s*([A-Za-z]{1,5}(?:\.[A-Za-z])?)\b)",
                                 std::regex::icase);
   static const std::regex upper(R"(\b[A-Z]{1,5}(?:\.[A-Z])?\b)");
 
