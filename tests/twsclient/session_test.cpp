@@ -433,6 +433,78 @@ TEST_F(SessionTest, ScannerTakesTheFirstAnswerAndCancels) {
   EXPECT_EQ(tws.received_with_id(23).at(0), (Fields{"23", "1", sent[1]}));
 }
 
+TEST_F(SessionTest, HistoricalBarsArriveWithTheirDatesAsText) {
+  tws.respond = [&](const Fields& m) {
+    if (m[0] != "20") return;
+    tws.send({"17", m[1], "20240105  09:30:00", "20240715  10:00:00", "3",
+              "20240105 09:30:00 US/Eastern", "150", "151", "149", "150.5", "1200", "150.2", "10",
+              "20240715 09:30:00 US/Eastern", "160", "161", "159", "160.5", "800", "160.2", "8",
+              "20240716", "161", "162", "160", "161.5", "900.5", "161.2", "9"});
+  };
+  connect();
+  std::vector<broker::HistoricalBar> bars;
+  ASSERT_TRUE(run_until_done(io, [&]() -> asio::awaitable<void> {
+    auto request = client.requestHistoricalBars(stock("AAPL"), broker::BarRequest{});
+    bars = co_await std::move(request);
+  }));
+  ASSERT_EQ(bars.size(), 3u);
+  EXPECT_EQ(bars[0].date, "2024-01-05 09:30:00-05:00");
+  EXPECT_EQ(bars[1].date, "2024-07-15 09:30:00-04:00");
+  EXPECT_EQ(bars[2].date, "2024-07-16");
+  EXPECT_EQ(bars[2].volume, 900.5);
+}
+
+TEST_F(SessionTest, UnreadableBarDateFailsTheRequestNotTheLink) {
+  tws.respond = [&](const Fields& m) {
+    if (m[0] == "20") tws.send({"17", m[1], "", "", "1", "20240105 09:30:00 Nowhere/Land", "1", "1", "1", "1", "1", "1", "1"});
+  };
+  connect();
+  std::string failure;
+  try {
+    run_until_done(io, [&]() -> asio::awaitable<void> {
+      auto request = client.requestHistoricalBars(stock("AAPL"), broker::BarRequest{});
+      co_await std::move(request);
+    });
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  EXPECT_NE(failure.find("Nowhere/Land"), std::string::npos) << failure;
+  EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(SessionTest, OrdersOfEarlierSessionsAreListedAndFollowed) {
+  // An OPEN_ORDER as TWS 176 sends it for a GTC limit order placed earlier by
+  // this client id, then its status.
+  Fields open_order = {"5", "7", "265598", "AAPL", "STK", "", "0", "", "", "SMART", "USD", "AAPL", "NMS",
+                       "BUY", "10", "LMT", "140", "0", "GTC", "", "DU123",  // action .. account
+                       "", "0", "", "1", "5555",                            // openClose .. permId
+                       "0", "0", "0", "", "",                               // outsideRth .. shares allocation
+                       "", "", "", "", "", "",                              // FA x4, modelCode, goodTillDate
+                       "", "", "", "0", "", "-1", "0",                      // rule80A .. auctionStrategy
+                       "", "", "", "", "",                                  // box and peg-to-stock prices
+                       "", "0", "0", "0", "", "0", "0", "0", "",            // displaySize .. nbboPriceCap
+                       "0", "0", "", "0", "", "",                           // parentId .. delta-neutral aux
+                       "0", "0", "", "", "", "",                            // continuousUpdate .. basisPointsType
+                       "", "0", "0", "0", "", "", "", "",                   // combos, scale, hedgeType
+                       "0", "", "", "0", "0", "", "0",                      // optOut .. solicited
+                       "0", "Submitted", "", ""};                           // whatIf, status, the tail
+  tws.startup_messages = {open_order, {"3", "7", "Submitted", "0", "10", "0", "5555", "0", "0", "1", "", "0"}};
+  connect();
+  auto open = client.currentOpenOrders();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0]->order.orderId, 7);
+  EXPECT_EQ(open[0]->order.tif, "GTC");
+  EXPECT_EQ(open[0]->order.lmtPrice, 140.0);
+  EXPECT_EQ(open[0]->contract.symbol, "AAPL");
+  ASSERT_TRUE(open[0]->orderStatus);
+  EXPECT_EQ(open[0]->orderStatus->status, "Submitted");
+  EXPECT_EQ(open[0]->orderStatus->remaining, 10.0);
+  tws.send({"3", "7", "Filled", "10", "0", "139.5", "5555", "0", "139.5", "1", "", "0"});
+  settle();
+  EXPECT_TRUE(client.currentOpenOrders().empty()) << "a filled order is no longer open";
+  EXPECT_EQ(open[0]->orderStatus->avgFillPrice, 139.5);
+}
+
 TEST_F(SessionTest, DisconnectWorksAfterTheLoopHasStopped) {
   connect();
   io.stop();
