@@ -186,15 +186,19 @@ void Session::on_frame(const std::string& payload) {
   if (const Fault* f = options.fault(Fault::Kind::Error, name))
     return send(protocol::error_message(answer_id(decoded.request), f->code, f->text));
   if (const Fault* f = options.fault(Fault::Kind::Delay, name)) {
-    auto later = [self = shared_from_this(), request = decoded.request, millis = f->millis]() -> asio::awaitable<void> {
-      asio::steady_timer timer(self->socket_.get_executor(), std::chrono::milliseconds(millis));
-      co_await timer.async_wait(use_awaitable);
-      if (self->open_) self->dispatch(request);
-    };
-    asio::co_spawn(socket_.get_executor(), later(), asio::detached);
+    asio::co_spawn(socket_.get_executor(), dispatch_later(shared_from_this(), decoded.request, f->millis),
+                   asio::detached);
     return;
   }
   dispatch(decoded.request);
+}
+
+// A static function, not a capturing lambda: the coroutine frame must own its
+// arguments, and a lambda's captures die with the lambda before the timer fires.
+asio::awaitable<void> Session::dispatch_later(std::shared_ptr<Session> self, protocol::Request request, int millis) {
+  asio::steady_timer timer(self->socket_.get_executor(), std::chrono::milliseconds(millis));
+  co_await timer.async_wait(use_awaitable);
+  if (self->open_) self->dispatch(request);
 }
 
 void Session::dispatch(const protocol::Request& request) {

@@ -42,6 +42,8 @@ class Session : public std::enable_shared_from_this<Session> {
   boost::asio::awaitable<void> write_loop();
   void on_frame(const std::string& payload);
   void dispatch(const protocol::Request& request);
+  static boost::asio::awaitable<void> dispatch_later(std::shared_ptr<Session> self, protocol::Request request,
+                                                     int millis);
   void close_now();
   void close_after_sending();
 
