@@ -82,6 +82,28 @@ Failure describe(const std::exception_ptr& failure, bool link_was_open) {
   }
 }
 
+// "certificate verify failed" alone does not say what to fix; OpenSSL's verdict on
+// the chain does (for example "self-signed certificate" or "hostname mismatch").
+[[noreturn]] void rethrow_handshake_failure(const boost::system::system_error& failure, SSL* session) {
+  const auto& code = failure.code();
+  if (code.category() != net::error::get_ssl_category() ||
+      ERR_GET_REASON(static_cast<unsigned long>(code.value())) != SSL_R_CERTIFICATE_VERIFY_FAILED)
+    throw;
+  throw std::runtime_error(std::string("certificate verify failed: ") +
+                           X509_verify_cert_error_string(SSL_get_verify_result(session)));
+}
+
+// OpenSSL checks the certificate against the backend's host name (or address) as
+// part of the chain, so a mismatch gets a verdict of its own.
+void expect_peer_name(SSL* session, const std::string& host) {
+  boost::system::error_code not_an_address;
+  net::ip::make_address(host, not_an_address);
+  const int named = not_an_address ? SSL_set1_host(session, host.c_str())
+                                   : X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), host.c_str());
+  if (named != 1)
+    throw boost::system::system_error(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category());
+}
+
 net::awaitable<void> dial(Websocket& ws, const BackendUrl& url, const std::string& authority) {
   Resolver resolver(co_await net::this_coro::executor);
   const auto endpoints = co_await resolver.async_resolve(url.host, url.port);
@@ -94,8 +116,12 @@ net::awaitable<void> dial(Websocket& ws, const BackendUrl& url, const std::strin
   if (!SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str()))
     throw boost::system::system_error(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category());
   tls.set_verify_mode(ssl::verify_peer);
-  tls.set_verify_callback(ssl::host_name_verification(url.host));
-  co_await tls.async_handshake(ssl::stream_base::client);
+  expect_peer_name(tls.native_handle(), url.host);
+  try {
+    co_await tls.async_handshake(ssl::stream_base::client);
+  } catch (const boost::system::system_error& e) {
+    rethrow_handshake_failure(e, tls.native_handle());
+  }
 
   // From here the WebSocket layer keeps its own time-outs.
   tcp.expires_never();

@@ -274,6 +274,7 @@ TEST(Interrupt, SecondInterruptEndsTheAgentAsWell) {
 struct RefusedCertificateCase {
   const char* name;
   const char* certificate;
+  const char* failure;
 };
 
 class RefusedCertificate : public testing::TestWithParam<RefusedCertificateCase> {};
@@ -282,10 +283,9 @@ TEST_P(RefusedCertificate, NeverConnects) {
   BackendServer backend(backend_options(GetParam().certificate));
   ChildProcess agent = start_agent();
   expect_banner_and_dial(agent);
-  const auto failure = agent.next_line(10s);
-  ASSERT_TRUE(failure);
-  EXPECT_TRUE(starts_with(failure->text, line::unexpected_error_prefix)) << failure->text;
-  EXPECT_EQ(agent.next_lines(1, 5s), std::vector<std::string>{kReconnecting});
+  const std::vector<std::string> expected{std::string(line::unexpected_error_prefix) + GetParam().failure,
+                                          kReconnecting};
+  EXPECT_EQ(agent.next_lines(2, 10s), expected);
   EXPECT_FALSE(any_line_is(agent.lines(), kConnected));
   EXPECT_EQ(backend.links_opened(), 0);
   agent.interrupt();
@@ -293,8 +293,10 @@ TEST_P(RefusedCertificate, NeverConnects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tls, RefusedCertificate,
-                         testing::Values(RefusedCertificateCase{"OtherHostName", "other-host"},
-                                         RefusedCertificateCase{"UntrustedAuthority", "untrusted"}),
+                         testing::Values(RefusedCertificateCase{"OtherHostName", "other-host",
+                                                                "certificate verify failed: hostname mismatch"},
+                                         RefusedCertificateCase{"UntrustedAuthority", "untrusted",
+                                                                "certificate verify failed: self-signed certificate"}),
                          [](const testing::TestParamInfo<RefusedCertificateCase>& info) { return info.param.name; });
 
 }  // namespace
