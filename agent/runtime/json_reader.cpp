@@ -3,6 +3,7 @@
 // from doubles by their written form, and the last of duplicate member names winning
 // in the position of the first, as the backend's own JSON library does.
 #include "runtime/json_text.hpp"
+#include "runtime/utf8.hpp"
 
 #include <boost/json.hpp>
 
@@ -45,7 +46,7 @@ void append_utf8(std::uint32_t code, std::string& out) {
   }
 }
 
-bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+using utf8::is_continuation;
 
 // Length of the UTF-8 character at s[i] (lead byte >= 0x80), 0 when invalid.
 // Encoded surrogates are accepted only when `surrogates` is set.

@@ -2,6 +2,7 @@
 // for everything outside space..tilde, and doubles in their shortest round-trip form.
 #include "runtime/json_text.hpp"
 #include "runtime/numbers.hpp"
+#include "runtime/utf8.hpp"
 
 #include <boost/json.hpp>
 
@@ -43,7 +44,7 @@ void append_unit(std::uint32_t unit, std::string& out) {
   out.append(text, sizeof text);
 }
 
-bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+using utf8::is_continuation;
 
 // Decodes one multi-byte character starting at s[i]; returns its length, 0 when the
 // bytes are not UTF-8. Encoded surrogates (ED A0..BF xx) are taken as lone code

@@ -30,12 +30,12 @@ TEST(ConsoleOptions, EveryOptionIsTaken) {
   EXPECT_TRUE(options.help);
 }
 
-struct Refusal {
+struct RefusedOptions {
   std::vector<std::string> arguments;
   std::string message_part;
 };
 
-class RefusedCommandLines : public ::testing::TestWithParam<Refusal> {};
+class RefusedCommandLines : public ::testing::TestWithParam<RefusedOptions> {};
 
 TEST_P(RefusedCommandLines, NameTheProblem) {
   try {
@@ -48,12 +48,12 @@ TEST_P(RefusedCommandLines, NameTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedCommandLines,
-    ::testing::Values(Refusal{{"--port", "0"}, "--port needs a whole number from 1 to 65535"},
-                      Refusal{{"--port", "65536"}, "not \"65536\""},
-                      Refusal{{"--port", "84x"}, "not \"84x\""},
-                      Refusal{{"--port", "-1"}, "not \"-1\""},
-                      Refusal{{"--timeout", "0"}, "--timeout needs a whole number"},
-                      Refusal{{"--file"}, "missing value: --file"},
-                      Refusal{{"--verbose", "1"}, "unknown option: --verbose"}));
+    ::testing::Values(RefusedOptions{{"--port", "0"}, "--port needs a whole number from 1 to 65535"},
+                      RefusedOptions{{"--port", "65536"}, "not \"65536\""},
+                      RefusedOptions{{"--port", "84x"}, "not \"84x\""},
+                      RefusedOptions{{"--port", "-1"}, "not \"-1\""},
+                      RefusedOptions{{"--timeout", "0"}, "--timeout needs a whole number"},
+                      RefusedOptions{{"--file"}, "missing value: --file"},
+                      RefusedOptions{{"--verbose", "1"}, "unknown option: --verbose"}));
 
 }  // namespace

@@ -15,37 +15,37 @@ std::string oca_reply(const std::string& ids, int count) {
 
 const std::string LIST_REQUIRED = R"({"error": "Orders list required for OCA orders"})";
 
-std::string payload(const std::string& orders) {
+std::string oca_payload(const std::string& orders) {
   return R"({"symbol": "AAPL", "order_structure": "oca", "order_type": "STP", "orders": )" + orders + "}";
 }
 
 TEST(OcaOrder, EntriesBuiltStampedAndPlacedAsOneGroup) {
   const std::vector<OrderCase> cases = {
       {"limit_then_market",
-       payload(R"([{"action": "BUY", "quantity": 10, "price": 10.125}, {"action": "SELL", "quantity": 5, "order_type": "MKT"}])"),
+       oca_payload(R"([{"action": "BUY", "quantity": 10, "price": 10.125}, {"action": "SELL", "quantity": 5, "order_type": "MKT"}])"),
        oca_reply("1, 2", 2),
        {"BUY 10 LMT lmt=10.12 aux=unset pct=unset transmit=0 parent=0 oca={group}|1",
         "SELL 5 MKT lmt=unset aux=unset pct=unset transmit=1 parent=0 oca={group}|1"}},
-      {"one_entry_keeps_the_plural", payload(R"([{"action": "BUY", "quantity": 1, "order_type": "LMT"}])"), oca_reply("1", 1),
+      {"one_entry_keeps_the_plural", oca_payload(R"([{"action": "BUY", "quantity": 1, "order_type": "LMT"}])"), oca_reply("1", 1),
        {"BUY 1 LMT lmt=0 aux=unset pct=unset transmit=1 parent=0 oca={group}|1"}},
-      {"market_price_unused", payload(R"([{"action": "BUY", "quantity": 1, "order_type": "MKT", "price": 5}])"),
+      {"market_price_unused", oca_payload(R"([{"action": "BUY", "quantity": 1, "order_type": "MKT", "price": 5}])"),
        oca_reply("1", 1), {"BUY 1 MKT lmt=unset aux=unset pct=unset transmit=1 parent=0 oca={group}|1"}},
-      {"side_and_size_missing_go_unset", payload(R"([{"price": 2.675}])"), oca_reply("1", 1),
+      {"side_and_size_missing_go_unset", oca_payload(R"([{"price": 2.675}])"), oca_reply("1", 1),
        {" unset LMT lmt=2.67 aux=unset pct=unset transmit=1 parent=0 oca={group}|1"}},
       {"orders_absent", R"({"symbol": "AAPL", "order_structure": "oca"})", LIST_REQUIRED, {}},
-      {"orders_null", payload("null"), LIST_REQUIRED, {}},
-      {"orders_empty", payload("[]"), LIST_REQUIRED, {}},
+      {"orders_null", oca_payload("null"), LIST_REQUIRED, {}},
+      {"orders_empty", oca_payload("[]"), LIST_REQUIRED, {}},
       {"unsupported_type_places_none",
-       payload(R"([{"action": "BUY", "quantity": 1, "price": 1}, {"action": "BUY", "quantity": 1, "order_type": "MKT"},)"
+       oca_payload(R"([{"action": "BUY", "quantity": 1, "price": 1}, {"action": "BUY", "quantity": 1, "order_type": "MKT"},)"
                R"( {"action": "BUY", "quantity": 1, "order_type": "STP"}])"),
        R"({"error": "Unsupported order type for OCA: STP"})", {}},
-      {"null_type_unsupported", payload(R"([{"order_type": null}])"), R"({"error": "Unsupported order type for OCA: null"})", {}},
-      {"lower_case_type_unsupported", payload(R"([{"order_type": "lmt"}])"),
+      {"null_type_unsupported", oca_payload(R"([{"order_type": null}])"), R"({"error": "Unsupported order type for OCA: null"})", {}},
+      {"lower_case_type_unsupported", oca_payload(R"([{"order_type": "lmt"}])"),
        R"({"error": "Unsupported order type for OCA: lmt"})", {}},
-      {"market_price_null_refused", payload(R"([{"action": "BUY", "quantity": 1}, {"order_type": "MKT", "price": null}])"), "", {}},
-      {"price_as_text_refused", payload(R"([{"price": "1"}])"), "", {}},
-      {"orders_not_a_list_refused", payload(R"("BUY 10")"), "", {}},
-      {"entry_not_an_object_refused", payload(R"([{"price": 1}, 5])"), "", {}},
+      {"market_price_null_refused", oca_payload(R"([{"action": "BUY", "quantity": 1}, {"order_type": "MKT", "price": null}])"), "", {}},
+      {"price_as_text_refused", oca_payload(R"([{"price": "1"}])"), "", {}},
+      {"orders_not_a_list_refused", oca_payload(R"("BUY 10")"), "", {}},
+      {"entry_not_an_object_refused", oca_payload(R"([{"price": 1}, 5])"), "", {}},
   };
   const long long from = now_seconds();
   const auto runs = run_order_cases(cases, broker::OrderStatus{"Filled", 1, 0, 1});

@@ -14,7 +14,7 @@ using testing_support::printed_by;
 using testing_support::reply_text;
 namespace json = boost::json;
 
-const json::value no_payload = nullptr;
+const json::value absent_payload = nullptr;
 
 broker::Contract stock(std::string symbol, std::string exchange = "SMART", std::string currency = "USD") {
   broker::Contract contract;
@@ -34,7 +34,7 @@ TEST(Positions, RowsWithPositionAndCostAsFloatingPointWithoutALineOrALinkTest) {
   ib.connected = false;
   ib.positions = {{"DU1", stock("AAPL", "NASDAQ"), 100, 150}, {"DU2", stock("SAP", "IBIS", "EUR"), -2.5, 0.125}};
   std::string reply;
-  const std::string out = printed_by([&] { reply = reply_text([&] { return broker::get_positions(ib, no_payload); }); });
+  const std::string out = printed_by([&] { reply = reply_text([&] { return broker::get_positions(ib, absent_payload); }); });
   EXPECT_EQ(reply,
             R"({"type": "positions", "data": [)"
             R"({"symbol": "AAPL", "position": 100.0, "avg_cost": 150.0, "currency": "USD", "account": "DU1", "exchange": "NASDAQ"}, )"
@@ -44,8 +44,8 @@ TEST(Positions, RowsWithPositionAndCostAsFloatingPointWithoutALineOrALinkTest) {
 
 TEST(Positions, NoneGiveAnEmptyList) {
   FakeBroker ib;
-  EXPECT_EQ(reply_text([&] { return broker::get_positions(ib, no_payload); }), R"({"type": "positions", "data": []})");
-  EXPECT_EQ(reply_text([&] { return broker::get_open_orders(ib, no_payload); }),
+  EXPECT_EQ(reply_text([&] { return broker::get_positions(ib, absent_payload); }), R"({"type": "positions", "data": []})");
+  EXPECT_EQ(reply_text([&] { return broker::get_open_orders(ib, absent_payload); }),
             R"({"type": "open_orders", "data": []})");
 }
 
@@ -63,7 +63,7 @@ TEST_P(OpenOrderRow, MembersInOrderWithTheirConversions) {
   ib.open_orders = {GetParam().order};
   std::string reply;
   const std::string out =
-      printed_by([&] { reply = reply_text([&] { return broker::get_open_orders(ib, no_payload); }); });
+      printed_by([&] { reply = reply_text([&] { return broker::get_open_orders(ib, absent_payload); }); });
   EXPECT_EQ(reply, std::string(R"({"type": "open_orders", "data": [)") + GetParam().row + "]}");
   EXPECT_EQ(out, "");
 }
@@ -119,7 +119,7 @@ TEST(OpenOrders, KeepTheClientsOrder) {
   broker::Order second = limit_buy();
   second.orderId = 3;
   ib.open_orders = {handle(limit_buy(), std::nullopt), handle(second, std::nullopt)};
-  const std::string reply = reply_text([&] { return broker::get_open_orders(ib, no_payload); });
+  const std::string reply = reply_text([&] { return broker::get_open_orders(ib, absent_payload); });
   EXPECT_LT(reply.find(R"("order_id": 7)"), reply.find(R"("order_id": 3)"));
 }
 

@@ -155,13 +155,13 @@ TEST(ScannerRows, NameTheInstrumentAndChooseItsExchange) {
   }
 }
 
-struct ChangeCase {
+struct RowChangeCase {
   broker::LiveQuote quote;
   const char* row;  // the reply row's last, change_percent and volume as JSON
 };
 
 TEST(ScannerRows, ReportPriceChangeAndVolumeRounded) {
-  const ChangeCase cases[] = {
+  const RowChangeCase cases[] = {
       {quote(101.234, 100, 1500), R"("last": 101.23, "change_percent": 1.23, "volume": 1500.0)"},
       {quote(99.999, 100, 0.125), R"("last": 100.0, "change_percent": -0.0, "volume": 0.12)"},
       {quote(80, 100), R"("last": 80.0, "change_percent": -20.0, "volume": null)"},
@@ -173,7 +173,7 @@ TEST(ScannerRows, ReportPriceChangeAndVolumeRounded) {
   std::deque<testing_support::FakeBroker> brokers;
   const boost::json::value payload = json(R"({"num_results": 1})");
   Work work;
-  for (const ChangeCase& c : cases) {
+  for (const RowChangeCase& c : cases) {
     auto& ib = brokers.emplace_back();
     ib.scan_rows = {scan_row(0, "AAPL", "Apple Inc.")};
     ib.quotes["AAPL"] = c.quote;

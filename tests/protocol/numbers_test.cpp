@@ -8,15 +8,17 @@
 #include <limits>
 #include <stdexcept>
 
+#include "same_json.hpp"
+
 namespace {
 
 namespace json = boost::json;
+using protocol_test::kInf;
+using protocol_test::kNaN;
 using runtime::round2;
 using runtime::safe_value;
 using runtime::shortest_double_text;
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct RoundCase {
   double x;

@@ -11,6 +11,9 @@
 namespace {
 
 namespace json = boost::json;
+using protocol_test::kInf;
+using protocol_test::kNaN;
+using protocol_test::ordered;
 using protocol_test::describe;
 using protocol_test::same_json;
 using runtime::JsonError;
@@ -23,8 +26,6 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.text; }
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class ReadsValue : public testing::TestWithParam<ReadCase> {};
 
@@ -73,12 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{R"("\udc00\ud800")", "\xed\xb0\x80\xed\xa0\x80"},
         ReadCase{R"("\ud800\u0041")", "\xed\xa0\x80" "A"},
         ReadCase{"\"\x7f\"", "\x7f"}));
-
-json::object ordered(std::initializer_list<std::pair<const char*, json::value>> members) {
-  json::object object;
-  for (const auto& [key, value] : members) object.insert_or_assign(key, value);
-  return object;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ReadsValue,

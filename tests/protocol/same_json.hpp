@@ -6,7 +6,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace protocol_test {
 
@@ -54,6 +57,17 @@ inline bool same_json(const boost::json::value& a, const boost::json::value& b) 
 inline std::string describe(const boost::json::value& v) {
   return std::string(boost::json::to_string(v.kind())) + " " +
          boost::json::serialize(v);
+}
+
+// Shared by the tables of cases.
+inline const double kInf = std::numeric_limits<double>::infinity();
+inline const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// An object with its members in the order given.
+inline boost::json::object ordered(std::initializer_list<std::pair<const char*, boost::json::value>> members) {
+  boost::json::object object;
+  for (const auto& [key, value] : members) object.insert_or_assign(key, value);
+  return object;
 }
 
 }  // namespace protocol_test

@@ -6,9 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "same_json.hpp"
+
 namespace {
 
 namespace json = boost::json;
+using protocol_test::kInf;
+using protocol_test::ordered;
 using runtime::JsonError;
 using runtime::write_json;
 
@@ -31,13 +35,6 @@ TEST_P(WritesText, AppendingAfterWhatIsThere) {
   EXPECT_EQ(out, "reply: " + GetParam().expected);
 }
 
-json::object ordered(std::initializer_list<std::pair<const char*, json::value>> members) {
-  json::object object;
-  for (const auto& [key, value] : members) object.insert_or_assign(key, value);
-  return object;
-}
-
-const double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Scalars, WritesText,

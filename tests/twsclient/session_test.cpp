@@ -30,7 +30,7 @@ broker::Contract stock(const std::string& symbol) {
   return c;
 }
 
-broker::Order order(const std::string& action, double quantity, const std::string& type,
+broker::Order make_order(const std::string& action, double quantity, const std::string& type,
                     double limit = broker::UNSET_DOUBLE) {
   broker::Order o;
   o.action = action;
@@ -304,7 +304,7 @@ TEST_F(SessionTest, TextWithNulIsRefusedBeforeAnythingIsSent) {
   settle();
   const auto before = tws.received.size();
   const auto poisoned = stock(std::string("AAPL\0" "1", 6));
-  EXPECT_THROW(client.placeOrder(poisoned, order("BUY", 1, "MKT")), std::exception);
+  EXPECT_THROW(client.placeOrder(poisoned, make_order("BUY", 1, "MKT")), std::exception);
   auto qualify = [&]() -> asio::awaitable<void> {
     auto request = client.qualifyContract(poisoned);
     co_await std::move(request);
@@ -325,8 +325,8 @@ TEST_F(SessionTest, TextWithNulIsRefusedBeforeAnythingIsSent) {
 TEST_F(SessionTest, OrderHandleFollowsStatusReportsAndErrors) {
   connect();
   const auto aapl = stock("AAPL");
-  auto first = client.placeOrder(aapl, order("BUY", 10, "LMT", 1));
-  auto second = client.placeOrder(aapl, order("SELL", 5, "MKT"));
+  auto first = client.placeOrder(aapl, make_order("BUY", 10, "LMT", 1));
+  auto second = client.placeOrder(aapl, make_order("SELL", 5, "MKT"));
   EXPECT_EQ(first->order.orderId, 100);
   EXPECT_EQ(second->order.orderId, 101);
   ASSERT_TRUE(first->orderStatus);
@@ -515,7 +515,7 @@ TEST_F(SessionTest, DisconnectWorksAfterTheLoopHasStopped) {
 }
 
 TEST_F(SessionTest, OperationsWhileUnlinkedFailAtOnce) {
-  EXPECT_THROW(client.placeOrder(stock("AAPL"), order("BUY", 1, "MKT")), std::exception);
+  EXPECT_THROW(client.placeOrder(stock("AAPL"), make_order("BUY", 1, "MKT")), std::exception);
   EXPECT_THROW(client.reqMktData(stock("AAPL")), std::exception);
   auto summary = [&]() -> asio::awaitable<void> { co_await client.requestAccountSummary(); };
   EXPECT_THROW(run_until_done(io, summary), std::exception);

@@ -5,14 +5,14 @@
 
 namespace {
 
-struct Readable {
+struct BarTimeCase {
   const char* text;
   long long unix_seconds;
   int offset_minutes;
   bool calendar_day;
 };
 
-class ReadsBarTime : public testing::TestWithParam<Readable> {};
+class ReadsBarTime : public testing::TestWithParam<BarTimeCase> {};
 
 TEST_P(ReadsBarTime, ToTheInstantAndBack) {
   const auto time = vantrel::parse_bar_time(GetParam().text);
@@ -22,7 +22,7 @@ TEST_P(ReadsBarTime, ToTheInstantAndBack) {
   EXPECT_EQ(vantrel::format_bar_time(time), GetParam().text);
 }
 
-const Readable readable[] = {
+const BarTimeCase bar_times[] = {
     {"2024-01-02", 1704153600, 0, true},
     {"2024-02-29", 1709164800, 0, true},
     {"2024-01-02 09:30:00-05:00", 1704205800, -300, false},
@@ -32,7 +32,7 @@ const Readable readable[] = {
     {"1999-12-31 23:59:59+00:00", 946684799, 0, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReadsBarTime, testing::ValuesIn(readable));
+INSTANTIATE_TEST_SUITE_P(Texts, ReadsBarTime, testing::ValuesIn(bar_times));
 
 TEST(BarTime, TimeWithoutOffsetIsUtc) {
   EXPECT_EQ(vantrel::parse_bar_time("2024-01-02 14:30:00").instant,

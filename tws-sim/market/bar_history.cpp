@@ -1,4 +1,5 @@
 #include "market/bar_history.hpp"
+#include "market/price_math.hpp"
 
 #include <date/date.h>
 #include <date/tz.h>
@@ -106,13 +107,6 @@ sys_seconds parse_end(const std::string& text, sys_seconds now) {
   return zone->to_sys(*local, date::choose::earliest);
 }
 
-std::uint64_t mix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
 struct Octave {
   double period;  // seconds between lattice points
   double amplitude;
@@ -136,11 +130,6 @@ std::string day_text(date::local_days day) {
 std::string instant_text(sys_seconds at) {
   const auto local = eastern()->to_local(at);
   return date::format("%Y%m%d %H:%M:%S ", local) + kZoneName;
-}
-
-double round_to(double v, double tick) {
-  const double perUnit = std::round(1.0 / tick);
-  return std::round(v * perUnit) / perUnit;
 }
 
 }  // namespace

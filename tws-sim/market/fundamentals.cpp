@@ -1,4 +1,5 @@
 #include "market/fundamentals.hpp"
+#include "market/price_math.hpp"
 
 #include <fmt/format.h>
 
@@ -18,13 +19,6 @@ std::string xml_escape(const std::string& text) {
     }
   }
   return out;
-}
-
-std::uint64_t mix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
 }
 
 }  // namespace

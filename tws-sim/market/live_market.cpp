@@ -1,4 +1,5 @@
 #include "market/live_market.hpp"
+#include "market/price_math.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,14 +8,6 @@ namespace sim {
 
 double min_tick(const Instrument& instrument) { return instrument.secType == "FUT" ? 0.25 : 0.01; }
 
-namespace {
-// Divides by a whole number so that the result is the double nearest the
-// tick multiple (189.14, not 189.14000000000001).
-double round_to(double value, double tick) {
-  const double perUnit = std::round(1.0 / tick);
-  return std::round(value * perUnit) / perUnit;
-}
-}  // namespace
 
 LiveMarket::LiveMarket(const Universe& universe, std::uint64_t seed) {
   for (const auto& i : universe.instruments()) {
