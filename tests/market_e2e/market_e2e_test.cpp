@@ -16,15 +16,6 @@ namespace {
 
 namespace json = boost::json;
 
-json::object parse(const std::optional<std::string>& reply) {
-  if (!reply) throw std::runtime_error("no reply");
-  return json::parse(*reply).as_object();
-}
-
-std::string request(const std::string& action, const std::string& payload) {
-  return R"({"action": ")" + action + R"(", "payload": )" + payload + "}";
-}
-
 // A journalled field as text, whatever kind the simulator gave it.
 std::string field(const json::object& entry, const char* name) {
   const json::value& v = entry.at(name);

@@ -15,11 +15,6 @@ namespace {
 
 namespace json = boost::json;
 
-json::object parse(const std::optional<std::string>& reply) {
-  if (!reply) throw std::runtime_error("no reply");
-  return json::parse(*reply).as_object();
-}
-
 // A linked agent and a simulator, flat or with its starting positions.
 struct LinkedSession {
   explicit LinkedSession(std::vector<std::string> simulatorSwitches = {}) : sim(7497, std::move(simulatorSwitches)) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace tws_e2e {
@@ -88,6 +89,15 @@ void AgentSession::expect_clean_interrupt(bool twsLinked) {
   } else {
     EXPECT_FALSE(last.has_value());
   }
+}
+
+boost::json::object parse(const std::optional<std::string>& reply) {
+  if (!reply) throw std::runtime_error("no reply");
+  return boost::json::parse(*reply).as_object();
+}
+
+std::string request(const std::string& action, const std::string& payload) {
+  return R"({"action": ")" + action + R"(", "payload": )" + payload + "}";
 }
 
 }  // namespace tws_e2e

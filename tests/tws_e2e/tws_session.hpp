@@ -52,6 +52,11 @@ struct AgentSession {
   e2e::ChildProcess agent = e2e::start_agent();
 };
 
+// A reply parsed as the object it must be; throws when no reply came.
+boost::json::object parse(const std::optional<std::string>& reply);
+// {"action": action, "payload": payload}, the payload given as JSON text.
+std::string request(const std::string& action, const std::string& payload);
+
 inline const std::string kConnect = R"({"action": "connect_ibkr"})";
 inline const std::string kConnectLive = R"({"action": "connect_ibkr", "payload": {"mode": "live"}})";
 inline const std::string kConnected = R"({"status": "Connected to IBKR"})";
