@@ -60,3 +60,13 @@ function(add_e2e_test target)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${E2E_SUPPORT_DIR}/in_netns.sh)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120 ${E2E_TEST_LOCK})
 endfunction()
+
+# An end-to-end test that also runs tws-sim, through the shared session of
+# tests/tws_e2e (agent + backend + simulator with a journal).
+function(add_tws_e2e_test target)
+  if(E2E_BACKEND_PORT EQUAL 0 OR NOT TARGET tws-sim)
+    return()
+  endif()
+  add_e2e_test(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE tws_e2e_session)
+endfunction()
