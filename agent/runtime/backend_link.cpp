@@ -82,6 +82,10 @@ Failure describe(const std::exception_ptr& failure, bool link_was_open) {
   }
 }
 
+[[noreturn]] void throw_last_ssl_error() {
+  throw boost::system::system_error(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category());
+}
+
 // "certificate verify failed" alone does not say what to fix; OpenSSL's verdict on
 // the chain does (for example "self-signed certificate" or "hostname mismatch").
 [[noreturn]] void rethrow_handshake_failure(const boost::system::system_error& failure, SSL* session) {
@@ -101,7 +105,7 @@ void expect_peer_name(SSL* session, const std::string& host) {
   const int named = not_an_address ? SSL_set1_host(session, host.c_str())
                                    : X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), host.c_str());
   if (named != 1)
-    throw boost::system::system_error(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category());
+    throw_last_ssl_error();
 }
 
 net::awaitable<void> dial(Websocket& ws, const BackendUrl& url, const std::string& authority) {
@@ -114,8 +118,7 @@ net::awaitable<void> dial(Websocket& ws, const BackendUrl& url, const std::strin
   auto& tls = ws.next_layer();
   // SNI: the backend's address may serve several names.
   if (!SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str()))
-    throw boost::system::system_error(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category());
-  tls.set_verify_mode(ssl::verify_peer);
+    throw_last_ssl_error();
   expect_peer_name(tls.native_handle(), url.host);
   try {
     co_await tls.async_handshake(ssl::stream_base::client);

@@ -139,9 +139,12 @@ struct BackendServer::State {
     }
   }
 
-  void enqueue(Outgoing item) {
+  // False when no agent is linked; the item is then dropped.
+  bool enqueue_if_linked(Outgoing item) {
+    if (!link) return false;
     outbox.push_back(std::move(item));
     if (!writing) net::co_spawn(io, drain_outbox(link), net::detached);
+    return true;
   }
 
   net::awaitable<void> drain_outbox(std::shared_ptr<Link> ws) {
@@ -211,11 +214,7 @@ bool BackendServer::link_open() const {
 }
 
 bool BackendServer::send(std::string text) {
-  return state_->on_server_thread([this, &text] {
-    if (!state_->link) return false;
-    state_->enqueue(std::move(text));
-    return true;
-  });
+  return state_->on_server_thread([this, &text] { return state_->enqueue_if_linked(std::move(text)); });
 }
 
 std::optional<std::string> BackendServer::receive(std::chrono::milliseconds timeout) {
@@ -235,11 +234,7 @@ std::optional<LinkEnd> BackendServer::wait_for_link_end(std::chrono::millisecond
 }
 
 bool BackendServer::close(std::chrono::milliseconds timeout) {
-  const bool started = state_->on_server_thread([this] {
-    if (!state_->link) return false;
-    state_->enqueue(std::nullopt);
-    return true;
-  });
+  const bool started = state_->on_server_thread([this] { return state_->enqueue_if_linked(std::nullopt); });
   return started && wait_for_link_end(timeout).has_value();
 }
 

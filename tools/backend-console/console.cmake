@@ -4,7 +4,8 @@ add_library(console_input
   ${CMAKE_CURRENT_LIST_DIR}/pretty_json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/console_options.cpp)
 target_include_directories(console_input PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(console_input PUBLIC project_boost PRIVATE project_warnings)
+# Doubles are shown with the agent's own number writer.
+target_link_libraries(console_input PUBLIC project_boost PRIVATE agent_protocol project_warnings)
 
 find_library(READLINE_LIBRARY readline REQUIRED)
 find_path(READLINE_INCLUDE_DIR readline/readline.h REQUIRED)

@@ -4,10 +4,11 @@
 #include <boost/json/object.hpp>
 #include <boost/json/string.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+
+#include "runtime/numbers.hpp"
 
 namespace console {
 namespace {
@@ -45,16 +46,8 @@ void put_double(double d, std::string& out) {
     out += d < 0 ? "-Infinity" : "Infinity";
     return;
   }
-  // Plain digits from 1e-4 up to 1e16, the exponent form outside, as the agent writes them.
-  const double magnitude = std::fabs(d);
-  const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16);
-  char digits[400];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, d,
-                                       plain ? std::chars_format::fixed : std::chars_format::scientific);
-  const std::string_view shortest(digits, static_cast<std::size_t>(end - digits));
-  out += shortest;
-  // A whole double keeps a ".0" so that it does not pass for an integer.
-  if (shortest.find_first_of(".e") == std::string_view::npos) out += ".0";
+  // The same digits as the agent sends.
+  runtime::append_shortest_double(d, out);
 }
 
 void put_indent(int depth, std::string& out) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }

@@ -132,10 +132,6 @@ std::string instant_text(sys_seconds at) {
   return date::format("%Y%m%d %H:%M:%S ", local) + kZoneName;
 }
 
-}  // namespace
-
-namespace {
-
 // The instrument's price path: its base price moved by smooth noise at several
 // time scales, each keyed by the seed and the instrument.
 class PricePath {
