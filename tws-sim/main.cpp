@@ -10,9 +10,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "server/listener.hpp"
-#include "server/options.hpp"
-#include "server/venue.hpp"
+#include "tws-sim/server/listener.hpp"
+#include "tws-sim/server/options.hpp"
+#include "tws-sim/server/venue.hpp"
 
 namespace asio = boost::asio;
 

@@ -11,9 +11,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "market/fundamentals.hpp"
-#include "market/scanner.hpp"
-#include "server/venue.hpp"
+#include "tws-sim/market/fundamentals.hpp"
+#include "tws-sim/market/scanner.hpp"
+#include "tws-sim/server/venue.hpp"
 
 namespace json = boost::json;
 using namespace sim;

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <string>
 
-#include "market/bar_history.hpp"
-#include "market/universe.hpp"
+#include "tws-sim/market/bar_history.hpp"
+#include "tws-sim/market/universe.hpp"
 
 namespace sim {
 namespace {

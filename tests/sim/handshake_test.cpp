@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/listener.hpp"
-#include "server/venue.hpp"
+#include "tws-sim/server/listener.hpp"
+#include "tws-sim/server/venue.hpp"
 #include "wire/fields.hpp"
 #include "wire/message_ids.hpp"
 

@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "account/ledger.hpp"
-#include "market/live_market.hpp"
-#include "market/universe.hpp"
+#include "tws-sim/account/ledger.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/market/universe.hpp"
 
 namespace sim {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "account/ledger.hpp"
-#include "market/live_market.hpp"
-#include "market/universe.hpp"
-#include "orders/order_book.hpp"
+#include "tws-sim/account/ledger.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/market/universe.hpp"
+#include "tws-sim/orders/order_book.hpp"
 
 namespace sim {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "protocol/requests.hpp"
+#include "tws-sim/protocol/requests.hpp"
 #include "wire/fields.hpp"
 #include "wire/message_ids.hpp"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "market/live_market.hpp"
-#include "market/scanner.hpp"
-#include "market/universe.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/market/scanner.hpp"
+#include "tws-sim/market/universe.hpp"
 
 namespace sim {
 namespace {

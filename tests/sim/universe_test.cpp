@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "market/fundamentals.hpp"
-#include "market/live_market.hpp"
-#include "market/universe.hpp"
+#include "tws-sim/market/fundamentals.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/market/universe.hpp"
 
 namespace sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "account/ledger.hpp"
+#include "tws-sim/account/ledger.hpp"
 
 #include <fmt/format.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "market/instrument.hpp"
-#include "market/live_market.hpp"
+#include "tws-sim/market/instrument.hpp"
+#include "tws-sim/market/live_market.hpp"
 
 namespace sim {
 

@@ -1,5 +1,5 @@
-#include "market/bar_history.hpp"
-#include "market/price_math.hpp"
+#include "tws-sim/market/bar_history.hpp"
+#include "tws-sim/market/price_math.hpp"
 
 #include <date/date.h>
 #include <date/tz.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <sstream>
 
-#include "market/live_market.hpp"
+#include "tws-sim/market/live_market.hpp"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "market/instrument.hpp"
+#include "tws-sim/market/instrument.hpp"
 
 namespace sim {
 

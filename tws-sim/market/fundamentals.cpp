@@ -1,5 +1,5 @@
-#include "market/fundamentals.hpp"
-#include "market/price_math.hpp"
+#include "tws-sim/market/fundamentals.hpp"
+#include "tws-sim/market/price_math.hpp"
 
 #include <fmt/format.h>
 

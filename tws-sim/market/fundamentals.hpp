@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "market/instrument.hpp"
+#include "tws-sim/market/instrument.hpp"
 
 namespace sim {
 

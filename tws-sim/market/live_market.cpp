@@ -1,5 +1,5 @@
-#include "market/live_market.hpp"
-#include "market/price_math.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/market/price_math.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <random>
 #include <unordered_map>
 
-#include "market/universe.hpp"
+#include "tws-sim/market/universe.hpp"
 
 namespace sim {
 

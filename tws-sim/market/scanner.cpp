@@ -1,4 +1,4 @@
-#include "market/scanner.hpp"
+#include "tws-sim/market/scanner.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "market/live_market.hpp"
-#include "market/universe.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/market/universe.hpp"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "market/universe.hpp"
+#include "tws-sim/market/universe.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "market/instrument.hpp"
+#include "tws-sim/market/instrument.hpp"
 
 namespace sim {
 

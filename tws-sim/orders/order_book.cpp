@@ -1,4 +1,4 @@
-#include "orders/order_book.hpp"
+#include "tws-sim/orders/order_book.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "account/ledger.hpp"
-#include "market/live_market.hpp"
-#include "orders/sim_order.hpp"
+#include "tws-sim/account/ledger.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/orders/sim_order.hpp"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "market/instrument.hpp"
+#include "tws-sim/market/instrument.hpp"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "protocol/field_reader.hpp"
+#include "tws-sim/protocol/field_reader.hpp"
 
 #include <boost/json/array.hpp>
 

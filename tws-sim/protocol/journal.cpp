@@ -1,4 +1,4 @@
-#include "protocol/journal.hpp"
+#include "tws-sim/protocol/journal.hpp"
 
 #include <boost/json/serialize.hpp>
 

@@ -1,4 +1,4 @@
-#include "protocol/replies.hpp"
+#include "tws-sim/protocol/replies.hpp"
 
 #include "wire/fields.hpp"
 #include "wire/message_ids.hpp"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "market/bar_history.hpp"
-#include "market/instrument.hpp"
-#include "market/live_market.hpp"
-#include "orders/sim_order.hpp"
+#include "tws-sim/market/bar_history.hpp"
+#include "tws-sim/market/instrument.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/orders/sim_order.hpp"
 
 namespace sim::protocol {
 

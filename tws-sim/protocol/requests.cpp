@@ -1,8 +1,8 @@
-#include "protocol/requests.hpp"
+#include "tws-sim/protocol/requests.hpp"
 
 #include <boost/json/array.hpp>
 
-#include "protocol/field_reader.hpp"
+#include "tws-sim/protocol/field_reader.hpp"
 #include "wire/message_ids.hpp"
 
 namespace sim::protocol {

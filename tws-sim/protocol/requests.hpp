@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "market/bar_history.hpp"
-#include "market/scanner.hpp"
-#include "market/universe.hpp"
-#include "orders/sim_order.hpp"
+#include "tws-sim/market/bar_history.hpp"
+#include "tws-sim/market/scanner.hpp"
+#include "tws-sim/market/universe.hpp"
+#include "tws-sim/orders/sim_order.hpp"
 
 namespace sim::protocol {
 

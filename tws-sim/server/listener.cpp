@@ -1,4 +1,4 @@
-#include "server/listener.hpp"
+#include "tws-sim/server/listener.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "server/session.hpp"
+#include "tws-sim/server/session.hpp"
 
 namespace sim {
 

@@ -3,7 +3,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
-#include "server/venue.hpp"
+#include "tws-sim/server/venue.hpp"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
-#include "server/options.hpp"
+#include "tws-sim/server/options.hpp"
 
 #include <charconv>
 #include <stdexcept>
 
-#include "protocol/requests.hpp"
+#include "tws-sim/protocol/requests.hpp"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "server/session.hpp"
+#include "tws-sim/server/session.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -13,9 +13,9 @@
 #include <charconv>
 #include <chrono>
 
-#include "market/fundamentals.hpp"
-#include "market/scanner.hpp"
-#include "protocol/replies.hpp"
+#include "tws-sim/market/fundamentals.hpp"
+#include "tws-sim/market/scanner.hpp"
+#include "tws-sim/protocol/replies.hpp"
 #include "wire/fields.hpp"
 #include "wire/message_ids.hpp"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "protocol/requests.hpp"
-#include "server/venue.hpp"
+#include "tws-sim/protocol/requests.hpp"
+#include "tws-sim/server/venue.hpp"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "server/venue.hpp"
+#include "tws-sim/server/venue.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "protocol/replies.hpp"
-#include "server/session.hpp"
+#include "tws-sim/protocol/replies.hpp"
+#include "tws-sim/server/session.hpp"
 
 namespace sim {
 

@@ -7,13 +7,13 @@
 #include <map>
 #include <vector>
 
-#include "account/ledger.hpp"
-#include "market/bar_history.hpp"
-#include "market/live_market.hpp"
-#include "market/universe.hpp"
-#include "orders/order_book.hpp"
-#include "protocol/journal.hpp"
-#include "server/options.hpp"
+#include "tws-sim/account/ledger.hpp"
+#include "tws-sim/market/bar_history.hpp"
+#include "tws-sim/market/live_market.hpp"
+#include "tws-sim/market/universe.hpp"
+#include "tws-sim/orders/order_book.hpp"
+#include "tws-sim/protocol/journal.hpp"
+#include "tws-sim/server/options.hpp"
 
 namespace sim {
 
