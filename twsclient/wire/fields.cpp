@@ -25,19 +25,22 @@ std::string format_number(double value) {
     if (c != '.') digits += c;
   const int exponent = std::atoi(std::string(s.substr(e_pos + 1)).c_str());
   const int n = static_cast<int>(digits.size());
+  // Appended piece by piece: GCC 12 at -O3 misreads `"." + digits.substr(1)` as
+  // an overlapping copy.
+  const std::string_view all = digits;
   std::string out = negative ? "-" : "";
   if (exponent >= 21 || exponent <= -7) {
-    out += digits.substr(0, 1);
-    if (n > 1) out += "." + digits.substr(1);
+    out += all.substr(0, 1);
+    if (n > 1) out.append(".").append(all.substr(1));
     out += exponent >= 0 ? "e+" : "e-";
     out += std::to_string(std::abs(exponent));
   } else if (exponent >= n - 1) {
-    out += digits + std::string(static_cast<std::size_t>(exponent - (n - 1)), '0');
+    out.append(all).append(static_cast<std::size_t>(exponent - (n - 1)), '0');
   } else if (exponent >= 0) {
-    out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-           digits.substr(static_cast<std::size_t>(exponent + 1));
+    const auto point = static_cast<std::size_t>(exponent + 1);
+    out.append(all.substr(0, point)).append(".").append(all.substr(point));
   } else {
-    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    out.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(all);
   }
   return out;
 }
