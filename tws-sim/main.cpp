@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tws-sim: %s\n%s", e.what(), sim::usage().c_str());
     return 2;
   }
+  if (options.help) {
+    std::fputs(sim::usage().c_str(), stdout);
+    return 0;
+  }
   try {
     asio::io_context io(1);
     sim::Venue venue(options);

@@ -80,5 +80,38 @@ TEST(LedgerSummary, ValuesFollowTheMarketAndTheRequestedTags) {
   EXPECT_TRUE(summary_tag_requested("$LEDGER:USD", "Cushion"));
 }
 
+TEST(LedgerPnl, DailyUnrealizedAndRealizedAgreeWithTheSummary) {
+  Universe universe;
+  LiveMarket market(universe, 3);
+  Ledger ledger("DU1", 10000.0);
+  const auto* held = universe.by_symbol("KO");
+  const auto* traded = universe.by_symbol("F");
+  ledger.open_position(*held, 100, 50.0);
+  ledger.start_session(market);
+  const double close = market.quote(held->conId).close;
+  market.set_last(held->conId, close + 2.0);
+  market.set_last(traded->conId, 10.0);
+  ledger.apply_fill(*traded, 50, 10.0);
+  market.set_last(traded->conId, 11.0);
+  EXPECT_DOUBLE_EQ(ledger.apply_fill(*traded, -20, 11.0), 20.0);
+  market.set_last(traded->conId, 12.0);
+
+  const auto pnl = ledger.pnl(market);
+  // Held: 2.00 above the close; traded today: 20 realized, 30 left 2.00 above cost.
+  EXPECT_NEAR(pnl.daily, 100 * 2.0 + 20.0 + 30 * 2.0, 1e-9);
+  EXPECT_NEAR(pnl.unrealized, 100 * (close + 2.0 - 50.0) + 30 * 2.0, 1e-9);
+  EXPECT_DOUBLE_EQ(pnl.realized, 20.0);
+  std::map<std::string, std::string> values;
+  for (const auto& v : ledger.summary(market)) values[v.tag] = v.value;
+  EXPECT_NEAR(std::stod(values["UnrealizedPnL"]), pnl.unrealized, 0.005);
+  EXPECT_NEAR(std::stod(values["RealizedPnL"]), pnl.realized, 0.005);
+
+  const auto row = ledger.value(*ledger.position(traded->conId), market);
+  EXPECT_DOUBLE_EQ(row.marketPrice, 12.0);
+  EXPECT_DOUBLE_EQ(row.marketValue, 360.0);
+  EXPECT_DOUBLE_EQ(row.unrealized, 60.0);
+  EXPECT_DOUBLE_EQ(ledger.position(traded->conId)->realized, 20.0);
+}
+
 }  // namespace
 }  // namespace sim

@@ -151,6 +151,107 @@ TEST_F(OrderLifeCycle, LegsWaitForTheParentFillThenOneCancelsTheOther) {
   EXPECT_DOUBLE_EQ(ledger.position(aapl->conId)->quantity, 0.0);
 }
 
+TEST_F(OrderLifeCycle, BracketLegsWithoutAGroupStillCancelEachOther) {
+  // A filled take-profit must take the stop with it, or the position is sold twice.
+  auto parent = ticket(1, "BUY", "LMT", 101.0);
+  parent.transmit = false;
+  auto takeProfit = ticket(2, "SELL", "LMT", 103.0);
+  takeProfit.parentId = 1, takeProfit.transmit = false;
+  auto stopLoss = ticket(3, "SELL", "STP", kUnset, 95.0);
+  stopLoss.parentId = 1;
+  book.place(parent);
+  book.place(takeProfit);
+  book.place(stopLoss);
+  EXPECT_EQ(status(1), "Filled");
+  move_to(103.5);
+  EXPECT_EQ(status(2), "Filled");
+  EXPECT_EQ(status(3), "Cancelled");
+  move_to(94.0);
+  EXPECT_EQ(status(3), "Cancelled");
+  EXPECT_DOUBLE_EQ(ledger.position(aapl->conId)->quantity, 0.0);
+}
+
+struct TrailGridCase {
+  const char* name;
+  std::string action;
+  double last;
+  double amount;
+  double percent;
+  double stop;  // on the cent grid, never nearer the price than the trail
+};
+
+class TrailGrid : public OrderLifeCycle, public ::testing::WithParamInterface<TrailGridCase> {};
+
+TEST_P(TrailGrid, StopPriceSitsOnTheTickGrid) {
+  const auto& c = GetParam();
+  market.set_last(aapl->conId, c.last);
+  auto t = ticket(1, c.action, "TRAIL", kUnset, c.amount);
+  t.trailingPercent = c.percent;
+  book.place(t);
+  EXPECT_EQ(book.find(1)->ticket.trailStopPrice, c.stop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, TrailGrid,
+    ::testing::Values(TrailGridCase{"SellPercentRoundsDown", "SELL", 178.65, kUnset, 1.37, 176.20},
+                      TrailGridCase{"BuyPercentRoundsUp", "BUY", 100.03, kUnset, 1.37, 101.41},
+                      TrailGridCase{"AmountOnTheGridStaysPut", "SELL", 100.0, 2.0, kUnset, 98.0},
+                      TrailGridCase{"OddAmountRoundsAway", "SELL", 100.0, 0.333, kUnset, 99.66}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrderLifeCycle, EachFillIsRecordedAsAnExecution) {
+  book.place(ticket(1, "BUY", "MKT"));
+  move_to(104.0);
+  auto sell = ticket(2, "SELL", "LMT", 103.0);
+  sell.totalQuantity = 4;
+  book.place(sell);
+  const auto& executions = book.executions();
+  ASSERT_EQ(executions.size(), 2u);
+  const Execution& bought = executions[0];
+  const Execution& sold = executions[1];
+  EXPECT_EQ(bought.orderId, 1);
+  EXPECT_EQ(bought.permId, book.find(1)->permId);
+  EXPECT_EQ(bought.side, "BOT");
+  EXPECT_DOUBLE_EQ(bought.shares, 10.0);
+  EXPECT_DOUBLE_EQ(bought.price, 100.0);
+  EXPECT_DOUBLE_EQ(bought.cumQty, 10.0);
+  EXPECT_FALSE(bought.closing);
+  EXPECT_EQ(sold.side, "SLD");
+  EXPECT_DOUBLE_EQ(sold.price, 104.0);
+  EXPECT_TRUE(sold.closing);
+  EXPECT_DOUBLE_EQ(sold.realizedPnl, 16.0);
+  EXPECT_NE(bought.execId, sold.execId);
+  EXPECT_EQ(sold.account, "DU1");
+  EXPECT_EQ(sold.time.size(), std::string("20261217 10:00:00 US/Eastern").size());
+  // The fill's event carries the same record, for the session to report.
+  int reported = 0;
+  for (const auto& e : book.take_events())
+    if (e.kind == OrderEvent::Kind::Filled) reported += e.execution.execId == executions[reported].execId;
+  EXPECT_EQ(reported, 2);
+}
+
+TEST_F(OrderLifeCycle, GlobalCancelEndsEveryWorkingOrderAndKeepsTheFilled) {
+  book.place(ticket(1, "BUY", "MKT"));
+  book.place(ticket(2, "BUY", "LMT", 90.0));
+  auto held = ticket(3, "SELL", "LMT", 110.0);
+  held.transmit = false;
+  book.place(held);
+  auto other = ticket(4, "BUY", "STP", kUnset, 120.0);
+  other.clientId = 2;
+  book.place(other);
+  book.take_events();
+  book.cancel_all();
+  EXPECT_TRUE(book.open_orders().empty());
+  EXPECT_EQ(status(1), "Filled");
+  std::vector<int> announced;
+  for (const auto& e : book.take_events())
+    if (e.kind == OrderEvent::Kind::Cancelled) announced.push_back(e.order.ticket.orderId);
+  EXPECT_EQ(announced, (std::vector<int>{2, 3, 4}));
+  std::vector<std::string> completed;
+  for (const auto* o : book.completed_orders()) completed.push_back(o->state.status + "@" + o->completedTime.substr(0, 2));
+  EXPECT_EQ(completed, (std::vector<std::string>{"Filled@20", "Cancelled@20", "Cancelled@20", "Cancelled@20"}));
+}
+
 TEST_F(OrderLifeCycle, OcaFillCancelsTheHeldAndRestingSiblings) {
   auto limit = ticket(1, "BUY", "LMT", 90.0);
   limit.ocaGroup = "OCA_1", limit.ocaType = 1, limit.transmit = false;

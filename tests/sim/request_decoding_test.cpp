@@ -1,7 +1,10 @@
 // Decoding of client messages: named fields, unread and missing fields.
 #include <gtest/gtest.h>
 
+#include <boost/json/serialize.hpp>
+
 #include <string>
+#include <vector>
 
 #include "tws-sim/protocol/requests.hpp"
 #include "wire/fields.hpp"
@@ -62,13 +65,56 @@ TEST(RequestDecoding, ShortMessagesAndBadNumbersAreRefused) {
   EXPECT_THROW(decode_request(badId.payload()), tws::wire::WireError);
 }
 
-TEST(RequestDecoding, UnknownMessagesAreKeptButNotAnswered) {
+TEST(RequestDecoding, UnknownMessagesAreKeptForAnErrorAnswer) {
   Encoder e;
   e.integer(49).integer(1);  // current time, which the simulator does not serve
   const auto d = decode_request(e.payload());
   EXPECT_EQ(std::get<UnknownMessage>(d.request).messageId, 49);
   EXPECT_EQ(d.journal.at("msg").as_string(), "unknown");
 }
+
+// The account, execution and order requests other clients make, as @stoqey/ib
+// and the reference clients send them at server version 176.
+struct AccountRequestCase {
+  const char* name;
+  std::vector<std::string> fields;  // after the message id
+  int messageId;
+  const char* journalName;
+  const char* field;  // one field the journal must show
+  const char* value;
+};
+
+class AccountRequests : public ::testing::TestWithParam<AccountRequestCase> {};
+
+TEST_P(AccountRequests, DecodeWithTheirFieldsNamed) {
+  const auto& c = GetParam();
+  Encoder e;
+  e.integer(c.messageId);
+  for (const auto& f : c.fields) e.text(f);
+  const auto d = decode_request(e.payload());
+  EXPECT_FALSE(std::holds_alternative<UnknownMessage>(d.request));
+  EXPECT_EQ(d.journal.at("msg").as_string(), c.journalName);
+  EXPECT_FALSE(d.journal.contains("unreadFields"));
+  const auto& v = d.journal.at(c.field);
+  EXPECT_EQ(v.is_string() ? std::string(v.as_string()) : boost::json::serialize(v), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AccountRequests,
+    ::testing::Values(
+        AccountRequestCase{"AccountUpdates", {"2", "1", "DU1234567"}, 6, "reqAccountUpdates", "subscribe", "true"},
+        AccountRequestCase{"AccountUpdatesMulti", {"1", "9", "DU1234567", "", "1"}, 76, "reqAccountUpdatesMulti",
+                           "ledgerAndNLV", "true"},
+        AccountRequestCase{"CancelAccountUpdatesMulti", {"1", "9"}, 77, "cancelAccountUpdatesMulti", "reqId", "9"},
+        AccountRequestCase{"PnL", {"3", "DU1234567", ""}, 92, "reqPnL", "account", "DU1234567"},
+        AccountRequestCase{"CancelPnL", {"3"}, 93, "cancelPnL", "reqId", "3"},
+        AccountRequestCase{"PnLSingle", {"4", "DU1234567", "", "265598"}, 94, "reqPnLSingle", "conId", "265598"},
+        AccountRequestCase{"CancelPnLSingle", {"4"}, 95, "cancelPnLSingle", "reqId", "4"},
+        AccountRequestCase{"Executions", {"3", "5", "0", "", "", "AAPL", "STK", "", "BUY"}, 7, "reqExecutions",
+                           "symbol", "AAPL"},
+        AccountRequestCase{"CompletedOrders", {"0"}, 99, "reqCompletedOrders", "apiOnly", "false"},
+        AccountRequestCase{"GlobalCancel", {"1"}, 58, "reqGlobalCancel", "version", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sim::protocol

@@ -10,7 +10,9 @@ namespace sim {
 Position& Ledger::entry(const Instrument& instrument) {
   for (auto& p : positions_)
     if (p.instrument->conId == instrument.conId) return p;
-  positions_.push_back(Position{&instrument, 0.0, 0.0});
+  Position fresh;
+  fresh.instrument = &instrument;
+  positions_.push_back(fresh);
   return positions_.back();
 }
 
@@ -24,20 +26,23 @@ void Ledger::open_position(const Instrument& instrument, double quantity, double
   apply_fill(instrument, quantity, price);
 }
 
-void Ledger::apply_fill(const Instrument& instrument, double qty, double price) {
+double Ledger::apply_fill(const Instrument& instrument, double qty, double price) {
   const double multiplier = instrument.contractMultiplier();
   const double cost = price * multiplier;
   cash_ -= qty * cost;
   auto& p = entry(instrument);
+  p.todaysCost += qty * cost;
   const bool sameSide = p.quantity == 0.0 || (p.quantity > 0) == (qty > 0);
   if (sameSide) {
     p.avgCost = (p.avgCost * std::abs(p.quantity) + cost * std::abs(qty)) / (std::abs(p.quantity) + std::abs(qty));
     p.quantity += qty;
-    return;
+    return 0.0;
   }
   // Reducing or reversing: the closed part realizes its profit.
   const double closed = std::min(std::abs(qty), std::abs(p.quantity));
-  realized_ += (cost - p.avgCost) * closed * (p.quantity > 0 ? 1.0 : -1.0);
+  const double realized = (cost - p.avgCost) * closed * (p.quantity > 0 ? 1.0 : -1.0);
+  realized_ += realized;
+  p.realized += realized;
   const double before = p.quantity;
   p.quantity += qty;
   if (p.quantity == 0.0) {
@@ -45,16 +50,37 @@ void Ledger::apply_fill(const Instrument& instrument, double qty, double price) 
   } else if ((before > 0) != (p.quantity > 0)) {
     p.avgCost = cost;  // reversed: the remainder was opened at this fill
   }
+  return realized;
 }
 
-double Ledger::unrealized_pnl(const LiveMarket& market) const {
-  double total = 0.0;
-  for (const auto& p : positions_) {
-    const double mark = market.quote(p.instrument->conId).last * p.instrument->contractMultiplier();
-    total += (mark - p.avgCost) * p.quantity;
+void Ledger::start_session(const LiveMarket& market) {
+  for (auto& p : positions_) {
+    p.openingValue = market.quote(p.instrument->conId).close * p.instrument->contractMultiplier() * p.quantity;
+    p.todaysCost = 0.0;
   }
-  return total;
 }
+
+PositionValue Ledger::value(const Position& p, const LiveMarket& market) const {
+  PositionValue v;
+  v.marketPrice = market.quote(p.instrument->conId).last;
+  v.marketValue = v.marketPrice * p.instrument->contractMultiplier() * p.quantity;
+  v.unrealized = v.marketValue - p.avgCost * p.quantity;
+  v.daily = v.marketValue - p.openingValue - p.todaysCost;
+  return v;
+}
+
+AccountPnl Ledger::pnl(const LiveMarket& market) const {
+  AccountPnl out;
+  for (const auto& p : positions_) {
+    const auto v = value(p, market);
+    out.daily += v.daily;
+    out.unrealized += v.unrealized;
+  }
+  out.realized = realized_;
+  return out;
+}
+
+double Ledger::unrealized_pnl(const LiveMarket& market) const { return pnl(market).unrealized; }
 
 std::vector<SummaryValue> Ledger::summary(const LiveMarket& market) const {
   double longValue = 0.0, gross = 0.0;

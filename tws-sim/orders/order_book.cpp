@@ -1,7 +1,14 @@
 #include "tws-sim/orders/order_book.hpp"
 
+#include <date/date.h>
+#include <date/tz.h>
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+#include "tws-sim/market/price_math.hpp"
 
 namespace sim {
 
@@ -27,6 +34,11 @@ std::optional<OrderReject> validate(const OrderTicket& t) {
   return std::nullopt;
 }
 
+std::string eastern_now() {
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return date::format("%Y%m%d %H:%M:%S US/Eastern", date::make_zoned("America/New_York", now));
+}
+
 }  // namespace
 
 SimOrder* OrderBook::lookup(int orderId) {
@@ -43,6 +55,13 @@ std::vector<const SimOrder*> OrderBook::open_orders() const {
   std::vector<const SimOrder*> out;
   for (const auto& [id, o] : orders_)
     if (!o.done()) out.push_back(&o);
+  return out;
+}
+
+std::vector<const SimOrder*> OrderBook::completed_orders() const {
+  std::vector<const SimOrder*> out;
+  for (const auto& [id, o] : orders_)
+    if (o.done()) out.push_back(&o);
   return out;
 }
 
@@ -156,7 +175,13 @@ void OrderBook::evaluate(SimOrder& order) {
     // a percentage.
     order.trailExtreme = buy ? std::min(order.trailExtreme, last) : std::max(order.trailExtreme, last);
     const double distance = t.auxPrice != kUnset ? t.auxPrice : order.trailExtreme * t.trailingPercent / 100.0;
-    const double stop = buy ? order.trailExtreme + distance : order.trailExtreme - distance;
+    // The stop sits on the instrument's tick grid, on the far side of the exact
+    // distance, as TWS reports it.
+    const double tick = min_tick(*t.instrument);
+    const double exact = buy ? order.trailExtreme + distance : order.trailExtreme - distance;
+    const double onGrid = round_to(exact, tick);
+    const double stop = buy ? (onGrid < exact - 1e-9 ? round_to(onGrid + tick, tick) : onGrid)
+                            : (onGrid > exact + 1e-9 ? round_to(onGrid - tick, tick) : onGrid);
     if (order.ticket.trailStopPrice != stop) {
       order.ticket.trailStopPrice = stop;
       emit(OrderEvent::Kind::Changed, t.orderId);
@@ -172,15 +197,25 @@ void OrderBook::fill(SimOrder& order, double price) {
   order.state.remaining = 0.0;
   order.state.avgFillPrice = price;
   order.state.lastFillPrice = price;
-  ledger_.apply_fill(*order.ticket.instrument, order.buying() ? quantity : -quantity, price);
+  order.completedTime = eastern_now();
+  const double before = ledger_.position(order.ticket.instrument->conId) != nullptr
+                            ? ledger_.position(order.ticket.instrument->conId)->quantity
+                            : 0.0;
+  const double realized =
+      ledger_.apply_fill(*order.ticket.instrument, order.buying() ? quantity : -quantity, price);
   emit(OrderEvent::Kind::Changed, order.ticket.orderId);
-  emit(OrderEvent::Kind::Filled, order.ticket.orderId);
+  events_.push_back({OrderEvent::Kind::Filled, order, record_execution(order, quantity, price, realized, before)});
 
   const int id = order.ticket.orderId;
   const std::string group = order.ticket.ocaGroup;
-  if (!group.empty()) {
-    for (auto& [otherId, other] : orders_)
-      if (otherId != id && !other.done() && other.ticket.ocaGroup == group) cancel_with_children(other, false);
+  const int parent = order.ticket.parentId;
+  // An explicit group, and the legs of one parent (a bracket's take-profit and
+  // stop), cancel each other.
+  for (auto& [otherId, other] : orders_) {
+    if (otherId == id || other.done()) continue;
+    const bool sameGroup = !group.empty() && other.ticket.ocaGroup == group;
+    const bool sibling = parent != 0 && other.ticket.parentId == parent;
+    if (sameGroup || sibling) cancel_with_children(other, false);
   }
   // Legs go live now that their parent has filled.
   std::vector<int> legs;
@@ -190,9 +225,36 @@ void OrderBook::fill(SimOrder& order, double price) {
     if (auto* leg = lookup(legId)) activate(*leg);
 }
 
+Execution OrderBook::record_execution(const SimOrder& order, double quantity, double price, double realized,
+                                       double positionBefore) {
+  Execution x;
+  x.execId = fmt::format("0000e0d5.{:08x}.01.01", executions_.size() + 1);
+  x.time = order.completedTime;
+  x.orderId = order.ticket.orderId;
+  x.clientId = order.ticket.clientId;
+  x.permId = order.permId;
+  x.instrument = order.ticket.instrument;
+  x.account = order.ticket.account.empty() ? ledger_.account() : order.ticket.account;
+  x.side = order.buying() ? "BOT" : "SLD";
+  x.shares = quantity;
+  x.price = price;
+  x.cumQty = order.state.filled;
+  x.avgPrice = order.state.avgFillPrice;
+  x.realizedPnl = realized;
+  x.closing = positionBefore != 0.0 && (positionBefore > 0) != order.buying();
+  executions_.push_back(x);
+  return x;
+}
+
+void OrderBook::cancel_all() {
+  for (auto& [id, o] : orders_)
+    if (!o.done()) cancel_with_children(o, true);
+}
+
 void OrderBook::cancel_with_children(SimOrder& order, bool announce) {
   if (order.done()) return;
   order.state.status = "Cancelled";
+  order.completedTime = eastern_now();
   emit(OrderEvent::Kind::Changed, order.ticket.orderId);
   if (announce) emit(OrderEvent::Kind::Cancelled, order.ticket.orderId);
   for (auto& [id, child] : orders_)

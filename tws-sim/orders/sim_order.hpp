@@ -46,6 +46,7 @@ struct SimOrder {
   bool transmitted = false;
   bool stopTriggered = false;  // a stop-limit whose stop was crossed
   double trailExtreme = 0.0;   // best price since a trailing stop went live
+  std::string completedTime;   // when it filled or was cancelled, "YYYYMMDD HH:MM:SS US/Eastern"
 
   bool done() const { return state.status == "Filled" || state.status == "Cancelled"; }
   bool buying() const { return ticket.action == "BUY"; }

@@ -1,5 +1,6 @@
 #include "tws-sim/protocol/replies.hpp"
 
+#include "tws-sim/protocol/message_ids.hpp"
 #include "wire/fields.hpp"
 #include "wire/message_ids.hpp"
 
@@ -7,10 +8,13 @@ namespace sim::protocol {
 
 using tws::wire::Encoder;
 namespace in = tws::wire::in;
+namespace more = ids::in;
 
 namespace {
 
-constexpr int kTickSnapshotEnd = 57;
+// How TWS writes a double it leaves unset (a commission report's realized PnL
+// when the fill closed nothing, its yield).
+constexpr const char* kUnsetText = "1.7976931348623157E308";
 
 // An order price as TWS reports it: a price the order does not use reads 0.
 double price_or_zero(double v) { return v == kUnset ? 0.0 : v; }
@@ -125,6 +129,156 @@ std::string position_end() {
   return e.frame();
 }
 
+std::string account_value(const std::string& key, const std::string& value, const std::string& currency,
+                          const std::string& account) {
+  Encoder e;
+  head(e, more::ACCT_VALUE, 2).text(key).text(value).text(currency).text(account);
+  return e.frame();
+}
+
+std::string portfolio_value(const Position& p, const PositionValue& v, const std::string& account) {
+  const auto& i = *p.instrument;
+  Encoder e;
+  head(e, more::PORTFOLIO_VALUE, 8);
+  e.integer(i.conId).text(i.symbol).text(i.secType).text(i.lastTradeDateOrContractMonth).number(i.strike);
+  e.text(i.right).text(i.multiplier).text(i.primaryExchange.empty() ? i.exchange : i.primaryExchange);
+  e.text(i.currency).text(i.localSymbol).text(i.tradingClass);
+  e.number(p.quantity).number(v.marketPrice).number(v.marketValue).number(p.avgCost);
+  e.number(v.unrealized).number(p.realized).text(account);
+  return e.frame();
+}
+
+std::string account_update_time(const std::string& hoursMinutes) {
+  Encoder e;
+  head(e, more::ACCT_UPDATE_TIME, 1).text(hoursMinutes);
+  return e.frame();
+}
+
+std::string account_download_end(const std::string& account) {
+  Encoder e;
+  head(e, more::ACCT_DOWNLOAD_END, 1).text(account);
+  return e.frame();
+}
+
+std::string account_update_multi(int reqId, const std::string& account, const std::string& modelCode,
+                                 const std::string& key, const std::string& value, const std::string& currency) {
+  Encoder e;
+  head(e, more::ACCOUNT_UPDATE_MULTI, 1).integer(reqId).text(account).text(modelCode);
+  e.text(key).text(value).text(currency);
+  return e.frame();
+}
+
+std::string account_update_multi_end(int reqId) {
+  Encoder e;
+  head(e, more::ACCOUNT_UPDATE_MULTI_END, 1).integer(reqId);
+  return e.frame();
+}
+
+std::string pnl(int reqId, const AccountPnl& p) {
+  Encoder e;
+  e.integer(more::PNL).integer(reqId).number(p.daily).number(p.unrealized).number(p.realized);
+  return e.frame();
+}
+
+std::string pnl_single(int reqId, double quantity, const PositionValue& v, double realized) {
+  Encoder e;
+  e.integer(more::PNL_SINGLE).integer(reqId).number(quantity).number(v.daily).number(v.unrealized);
+  e.number(realized).number(v.marketValue);
+  return e.frame();
+}
+
+std::string execution_data(int reqId, const Execution& x) {
+  const auto& i = *x.instrument;
+  Encoder e;
+  e.integer(more::EXECUTION_DATA).integer(reqId).integer(x.orderId);
+  e.integer(i.conId).text(i.symbol).text(i.secType).text(i.lastTradeDateOrContractMonth).number(i.strike);
+  e.text(i.right).text(i.multiplier).text(i.exchange).text(i.currency).text(i.localSymbol).text(i.tradingClass);
+  e.text(x.execId).text(x.time).text(x.account);
+  e.text(i.primaryExchange.empty() ? i.exchange : i.primaryExchange);  // where it executed
+  e.text(x.side).number(x.shares).number(x.price).integer(x.permId).integer(x.clientId);
+  e.integer(0);                                 // liquidation
+  e.number(x.cumQty).number(x.avgPrice);
+  e.text("").text("").text("");                 // order ref, EV rule, EV multiplier
+  e.text("");                                   // model code
+  e.integer(x.side == "BOT" ? 2 : 1);           // last liquidity: removed (2) or added (1)
+  return e.frame();
+}
+
+std::string execution_data_end(int reqId) {
+  Encoder e;
+  head(e, more::EXECUTION_DATA_END, 1).integer(reqId);
+  return e.frame();
+}
+
+std::string commission_report(const Execution& x) {
+  Encoder e;
+  head(e, more::COMMISSION_REPORT, 1).text(x.execId).number(x.commission).text("USD");
+  if (x.closing) {
+    e.number(x.realizedPnl);
+  } else {
+    e.text(kUnsetText);
+  }
+  e.text(kUnsetText).integer(0);  // yield, yield redemption date: none for stocks
+  return e.frame();
+}
+
+std::string completed_order(const SimOrder& o) {
+  const auto& t = o.ticket;
+  const auto& i = *t.instrument;
+  Encoder e;
+  e.integer(more::COMPLETED_ORDER);
+  e.integer(i.conId).text(i.symbol).text(i.secType).text(i.lastTradeDateOrContractMonth).number(i.strike);
+  e.text(i.right).text(i.multiplier).text(i.exchange).text(i.currency).text(i.localSymbol).text(i.tradingClass);
+  e.text(t.action).number(t.totalQuantity).text(t.orderType);
+  e.number_or_unset(t.lmtPrice).number_or_unset(t.auxPrice);
+  e.text(t.tif.empty() ? "DAY" : t.tif).text(t.ocaGroup).text(t.account.empty() ? "DU1234567" : t.account);
+  e.text("").integer(0).text("");                   // open/close, origin, order ref
+  e.integer(o.permId);
+  e.boolean(t.outsideRth).boolean(false);           // hidden
+  e.number(0).text("");                             // discretionary amount, good after time
+  e.text("").text("").text("").text("");            // FA group, method, percentage, profile
+  e.text("").text("");                              // model code, good till date
+  e.text("").text("").text("");                     // rule 80A, percent offset, settling firm
+  e.integer(0).text("").integer(-1);                // short sale slot, designated location, exempt code
+  e.text("").text("").text("");                     // starting price, stock ref price, delta
+  e.text("").text("");                              // stock range lower, upper
+  e.text("");                                       // display size
+  e.boolean(false).boolean(false);                  // sweep to fill, all or none
+  e.text("");                                       // min qty
+  e.integer(t.ocaType).integer(0);                  // OCA type, trigger method
+  e.text("").integer(0);                            // volatility, volatility type
+  e.text("").text("");                              // delta-neutral order type, aux price
+  e.integer(0).integer(0);                          // continuous update, reference price type
+  e.number_or_unset(t.trailStopPrice).number_or_unset(t.trailingPercent);
+  e.text("").integer(0).integer(0);                 // combo legs description, legs, order legs
+  e.integer(0);                                     // smart combo routing params
+  e.text("").text("").text("");                     // scale init level, subs level, price increment
+  e.text("");                                       // hedge type
+  e.text("").text("");                              // clearing account, intent
+  e.boolean(false).boolean(false);                  // not held, delta-neutral contract
+  e.text("");                                       // algo strategy
+  e.boolean(false);                                 // solicited
+  e.text(o.state.status);
+  e.boolean(false).boolean(false);                  // randomize size, price
+  e.integer(0);                                     // conditions
+  e.number_or_unset(t.trailStopPrice).text("");     // trail stop price, limit price offset
+  e.text("");                                       // cash quantity
+  e.boolean(false).boolean(false);                  // auto price for hedge, OMS container
+  e.text("").number(o.state.filled).integer(0);     // auto cancel date, filled quantity, ref futures conId
+  e.boolean(false).text("");                        // auto cancel parent, shareholder
+  e.boolean(false).boolean(false);                  // imbalance only, route marketable to BBO
+  e.integer(0);                                     // parent permId
+  e.text(o.completedTime).text(o.state.status);     // completed time and status
+  e.text("").text("").text("").text("").text("");   // peg best / peg mid attributes
+  return e.frame();
+}
+
+std::string completed_orders_end() {
+  Encoder e;
+  e.integer(more::COMPLETED_ORDERS_END);
+  return e.frame();
+}
+
 std::string open_order(const SimOrder& o) {
   const auto& t = o.ticket;
   const auto& i = *t.instrument;
@@ -226,7 +380,7 @@ std::string tick_size(int reqId, int tickType, double size) {
 
 std::string tick_snapshot_end(int reqId) {
   Encoder e;
-  head(e, kTickSnapshotEnd, 1).integer(reqId);
+  head(e, more::TICK_SNAPSHOT_END, 1).integer(reqId);
   return e.frame();
 }
 

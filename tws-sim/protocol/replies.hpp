@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "tws-sim/account/ledger.hpp"
 #include "tws-sim/market/bar_history.hpp"
 #include "tws-sim/market/instrument.hpp"
 #include "tws-sim/market/live_market.hpp"
+#include "tws-sim/orders/execution.hpp"
 #include "tws-sim/orders/sim_order.hpp"
 
 namespace sim::protocol {
@@ -36,6 +38,26 @@ std::string account_summary(int reqId, const std::string& account, const std::st
 std::string account_summary_end(int reqId);
 std::string position(const std::string& account, const Instrument& instrument, double quantity, double avgCost);
 std::string position_end();
+
+// reqAccountUpdates: values, portfolio rows, the time of the update, the end.
+std::string account_value(const std::string& key, const std::string& value, const std::string& currency,
+                          const std::string& account);
+std::string portfolio_value(const Position& position, const PositionValue& value, const std::string& account);
+std::string account_update_time(const std::string& hoursMinutes);
+std::string account_download_end(const std::string& account);
+std::string account_update_multi(int reqId, const std::string& account, const std::string& modelCode,
+                                 const std::string& key, const std::string& value, const std::string& currency);
+std::string account_update_multi_end(int reqId);
+std::string pnl(int reqId, const AccountPnl& pnl);
+std::string pnl_single(int reqId, double quantity, const PositionValue& value, double realized);
+
+// reqId -1 for the report of a fill as it happens.
+std::string execution_data(int reqId, const Execution& execution);
+std::string execution_data_end(int reqId);
+std::string commission_report(const Execution& execution);
+
+std::string completed_order(const SimOrder& order);
+std::string completed_orders_end();
 
 std::string open_order(const SimOrder& order);
 std::string order_status(const SimOrder& order);

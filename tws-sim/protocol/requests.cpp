@@ -3,11 +3,13 @@
 #include <boost/json/array.hpp>
 
 #include "tws-sim/protocol/field_reader.hpp"
+#include "tws-sim/protocol/message_ids.hpp"
 #include "wire/message_ids.hpp"
 
 namespace sim::protocol {
 
 namespace out = tws::wire::out;
+namespace more = ids::out;
 
 namespace {
 
@@ -360,6 +362,16 @@ std::string request_name(int id) {
     case out::CANCEL_SCANNER_SUBSCRIPTION: return "cancelScannerSubscription";
     case out::PLACE_ORDER: return "placeOrder";
     case out::CANCEL_ORDER: return "cancelOrder";
+    case more::REQ_ACCOUNT_DATA: return "reqAccountUpdates";
+    case more::REQ_ACCOUNT_UPDATES_MULTI: return "reqAccountUpdatesMulti";
+    case more::CANCEL_ACCOUNT_UPDATES_MULTI: return "cancelAccountUpdatesMulti";
+    case more::REQ_PNL: return "reqPnL";
+    case more::CANCEL_PNL: return "cancelPnL";
+    case more::REQ_PNL_SINGLE: return "reqPnLSingle";
+    case more::CANCEL_PNL_SINGLE: return "cancelPnLSingle";
+    case more::REQ_EXECUTIONS: return "reqExecutions";
+    case more::REQ_COMPLETED_ORDERS: return "reqCompletedOrders";
+    case more::REQ_GLOBAL_CANCEL: return "reqGlobalCancel";
     default: return "unknown";
   }
 }
@@ -461,6 +473,66 @@ Decoded decode_request(std::string_view payload) {
       request = q;
       break;
     }
+    case more::REQ_ACCOUNT_DATA: {
+      r.integer("version");
+      AccountUpdatesRequest q;
+      q.subscribe = r.boolean("subscribe");
+      q.account = r.text("acctCode");
+      request = q;
+      break;
+    }
+    case more::REQ_ACCOUNT_UPDATES_MULTI: {
+      r.integer("version");
+      AccountUpdatesMultiRequest q;
+      q.reqId = r.integer("reqId");
+      q.account = r.text("account");
+      q.modelCode = r.text("modelCode");
+      q.ledgerAndNlv = r.boolean("ledgerAndNLV");
+      request = q;
+      break;
+    }
+    case more::CANCEL_ACCOUNT_UPDATES_MULTI:
+      r.integer("version");
+      request = AccountUpdatesMultiCancel{r.integer("reqId")};
+      break;
+    case more::REQ_PNL: {
+      PnlRequest q;
+      q.reqId = r.integer("reqId");
+      q.account = r.text("account");
+      q.modelCode = r.text("modelCode");
+      request = q;
+      break;
+    }
+    case more::CANCEL_PNL: request = PnlCancel{r.integer("reqId")}; break;
+    case more::REQ_PNL_SINGLE: {
+      PnlSingleRequest q;
+      q.reqId = r.integer("reqId");
+      q.account = r.text("account");
+      q.modelCode = r.text("modelCode");
+      q.conId = r.integer64("conId");
+      request = q;
+      break;
+    }
+    case more::CANCEL_PNL_SINGLE: request = PnlSingleCancel{r.integer("reqId")}; break;
+    case more::REQ_EXECUTIONS: {
+      r.integer("version");
+      ExecutionsRequest q;
+      q.reqId = r.integer("reqId");
+      q.filter.clientId = r.integer("clientId");
+      q.filter.account = r.text("acctCode");
+      q.filter.time = r.text("time");
+      q.filter.symbol = r.text("symbol");
+      q.filter.secType = r.text("secType");
+      q.filter.exchange = r.text("exchange");
+      q.filter.side = r.text("side");
+      request = q;
+      break;
+    }
+    case more::REQ_COMPLETED_ORDERS: request = CompletedOrdersRequest{r.boolean("apiOnly")}; break;
+    case more::REQ_GLOBAL_CANCEL:
+      r.integer("version");
+      request = GlobalCancelRequest{};
+      break;
     default:
       break;
   }

@@ -87,6 +87,54 @@ struct CancelOrderRequest {
   int orderId = 0;
   std::string manualOrderCancelTime;
 };
+struct AccountUpdatesRequest {
+  bool subscribe = false;
+  std::string account;
+};
+struct AccountUpdatesMultiRequest {
+  int reqId = 0;
+  std::string account;
+  std::string modelCode;
+  bool ledgerAndNlv = false;  // only the cash balances and the net liquidation
+};
+struct AccountUpdatesMultiCancel {
+  int reqId = 0;
+};
+struct PnlRequest {
+  int reqId = 0;
+  std::string account;
+  std::string modelCode;
+};
+struct PnlCancel {
+  int reqId = 0;
+};
+struct PnlSingleRequest {
+  int reqId = 0;
+  std::string account;
+  std::string modelCode;
+  long long conId = 0;
+};
+struct PnlSingleCancel {
+  int reqId = 0;
+};
+// Empty texts and a client id of 0 match every execution.
+struct ExecutionFilter {
+  int clientId = 0;
+  std::string account;
+  std::string time;  // "YYYYMMDD HH:MM:SS": executions at or after it
+  std::string symbol;
+  std::string secType;
+  std::string exchange;
+  std::string side;  // BUY, SELL
+};
+struct ExecutionsRequest {
+  int reqId = 0;
+  ExecutionFilter filter;
+};
+struct CompletedOrdersRequest {
+  bool apiOnly = false;
+};
+struct GlobalCancelRequest {};
 struct UnknownMessage {
   int messageId = 0;
 };
@@ -95,7 +143,10 @@ using Request = std::variant<StartApi, RequestIds, ContractDataRequest, Matching
                              AccountSummaryCancel, PositionsRequest, PositionsCancel, OpenOrdersRequest,
                              MarketDataTypeRequest, MarketDataRequest, MarketDataCancel, HistoricalDataRequest,
                              HistoricalDataCancel, FundamentalDataRequest, FundamentalDataCancel, ScannerRequest,
-                             ScannerCancel, PlaceOrderRequest, CancelOrderRequest, UnknownMessage>;
+                             ScannerCancel, PlaceOrderRequest, CancelOrderRequest, AccountUpdatesRequest,
+                             AccountUpdatesMultiRequest, AccountUpdatesMultiCancel, PnlRequest, PnlCancel,
+                             PnlSingleRequest, PnlSingleCancel, ExecutionsRequest, CompletedOrdersRequest,
+                             GlobalCancelRequest, UnknownMessage>;
 
 struct Decoded {
   Request request;

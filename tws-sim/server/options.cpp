@@ -53,7 +53,9 @@ Options parse_options(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(option + " needs a value");
       return args[++i];
     };
-    if (option == "--port") {
+    if (option == "--help" || option == "-h") {
+      o.help = true;
+    } else if (option == "--port") {
       const auto port = whole_number(value(), option);
       if (port == 0 || port > 65535) throw std::invalid_argument("--port must be 1..65535");
       o.port = static_cast<unsigned short>(port);
@@ -98,7 +100,7 @@ Options parse_options(const std::vector<std::string>& args) {
 }
 
 std::string usage() {
-  return "usage: tws-sim [--port N] [--seed N] [--version N] [--journal FILE] [--tick-ms N] [--flat]\n"
+  return "usage: tws-sim [--help] [--port N] [--seed N] [--version N] [--journal FILE] [--tick-ms N] [--flat]\n"
          "               [--account ID] [--drop-after N] [--drop-on REQUEST] [--delay REQUEST:MS]\n"
          "               [--ignore REQUEST] [--error REQUEST:CODE[:TEXT]] [--malformed REQUEST]\n"
          "See README.md beside the simulator's sources for the request names.\n";

@@ -29,6 +29,7 @@ struct Options {
   std::string account = "DU1234567";
   long dropAfter = 0;  // close each link after this many received messages; 0: never
   std::vector<Fault> faults;
+  bool help = false;  // print the usage and exit
 
   const Fault* fault(Fault::Kind kind, std::string_view request) const;
 };

@@ -10,6 +10,7 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 
@@ -302,6 +303,7 @@ void Session::send_quote(int reqId, MarketSubscription& sub, bool everything) {
 
 void Session::send_ticks() {
   for (auto& [reqId, sub] : quotes_) send_quote(reqId, sub, false);
+  send_pnl_changes();
 }
 
 const Instrument* Session::resolve_one(const ContractQuery& query, int id) {
@@ -384,6 +386,125 @@ void Session::handle(const protocol::CancelOrderRequest& r) {
     send(protocol::error_message(r.orderId, reject->code, reject->message));
 }
 
-void Session::handle(const protocol::UnknownMessage&) {}
+void Session::send_account_values() {
+  const auto& ledger = venue_.ledger();
+  for (const auto& v : ledger.summary(venue_.market()))
+    send(protocol::account_value(v.tag, v.value, v.currency, ledger.account()));
+}
+
+void Session::send_portfolio_row(const Position& p) {
+  const auto& ledger = venue_.ledger();
+  send(protocol::portfolio_value(p, ledger.value(p, venue_.market()), ledger.account()));
+}
+
+void Session::handle(const protocol::AccountUpdatesRequest& r) {
+  accountUpdates_ = r.subscribe;
+  if (!r.subscribe) return;
+  const auto& ledger = venue_.ledger();
+  send_account_values();
+  for (const auto& p : ledger.positions()) send_portfolio_row(p);
+  send(protocol::account_update_time(
+      date::format("%H:%M", date::make_zoned("America/New_York", std::chrono::floor<std::chrono::minutes>(
+                                                                     std::chrono::system_clock::now())))));
+  send(protocol::account_download_end(ledger.account()));
+}
+
+void Session::send_account_update_multi(int reqId, const protocol::AccountUpdatesMultiRequest& r) {
+  static const char* const kLedgerAndNlv[] = {"NetLiquidation", "TotalCashValue", "SettledCash", "AccruedCash",
+                                              "UnrealizedPnL", "RealizedPnL"};
+  const auto& ledger = venue_.ledger();
+  for (const auto& v : ledger.summary(venue_.market())) {
+    if (r.ledgerAndNlv && std::find(std::begin(kLedgerAndNlv), std::end(kLedgerAndNlv), v.tag) == std::end(kLedgerAndNlv))
+      continue;
+    send(protocol::account_update_multi(reqId, ledger.account(), r.modelCode, v.tag, v.value, v.currency));
+  }
+  send(protocol::account_update_multi_end(reqId));
+}
+
+void Session::handle(const protocol::AccountUpdatesMultiRequest& r) {
+  accountMulti_[r.reqId] = r;
+  send_account_update_multi(r.reqId, r);
+}
+
+void Session::handle(const protocol::AccountUpdatesMultiCancel& r) { accountMulti_.erase(r.reqId); }
+
+void Session::send_pnl_changes() {
+  const auto& ledger = venue_.ledger();
+  for (auto& [reqId, sent] : pnl_) {
+    auto frame = protocol::pnl(reqId, ledger.pnl(venue_.market()));
+    if (frame != sent) send(sent = std::move(frame));
+  }
+  for (auto& [reqId, sub] : pnlSingle_) {
+    const Position* p = ledger.position(sub.conId);
+    auto frame = p == nullptr ? protocol::pnl_single(reqId, 0, PositionValue{}, 0)
+                              : protocol::pnl_single(reqId, p->quantity, ledger.value(*p, venue_.market()), p->realized);
+    if (frame != sub.sent) send(sub.sent = std::move(frame));
+  }
+}
+
+void Session::handle(const protocol::PnlRequest& r) {
+  pnl_[r.reqId].clear();
+  send_pnl_changes();
+}
+
+void Session::handle(const protocol::PnlCancel& r) { pnl_.erase(r.reqId); }
+
+void Session::handle(const protocol::PnlSingleRequest& r) {
+  pnlSingle_[r.reqId] = PnlSingleSubscription{r.conId, ""};
+  send_pnl_changes();
+}
+
+void Session::handle(const protocol::PnlSingleCancel& r) { pnlSingle_.erase(r.reqId); }
+
+namespace {
+
+bool matches(const protocol::ExecutionFilter& f, const Execution& x) {
+  auto same = [](const std::string& wanted, const std::string& value) { return wanted.empty() || wanted == value; };
+  const std::string side = x.side == "BOT" ? "BUY" : "SELL";
+  return (f.clientId == 0 || f.clientId == x.clientId) && same(f.account, x.account) &&
+         same(f.symbol, x.instrument->symbol) && same(f.secType, x.instrument->secType) &&
+         (f.exchange.empty() || f.exchange == x.instrument->exchange) && same(f.side, side) &&
+         (f.time.empty() || x.time.substr(0, 17) >= f.time.substr(0, 17));
+}
+
+}  // namespace
+
+void Session::handle(const protocol::ExecutionsRequest& r) {
+  // A client sees the fills of its own orders; client 0 sees every client's.
+  for (const auto& x : venue_.orders().executions()) {
+    if (clientId_ != 0 && x.clientId != clientId_) continue;
+    if (!matches(r.filter, x)) continue;
+    send(protocol::execution_data(r.reqId, x));
+    send(protocol::commission_report(x));
+  }
+  send(protocol::execution_data_end(r.reqId));
+}
+
+void Session::handle(const protocol::CompletedOrdersRequest&) {
+  for (const SimOrder* o : venue_.orders().completed_orders()) send(protocol::completed_order(*o));
+  send(protocol::completed_orders_end());
+}
+
+void Session::handle(const protocol::GlobalCancelRequest&) { venue_.orders().cancel_all(); }
+
+void Session::handle(const protocol::UnknownMessage& r) {
+  // TWS answers a request it cannot read rather than dropping it.
+  send(protocol::error_message(-1, 320, "Error reading request. Unsupported message id " +
+                                             std::to_string(r.messageId) + "."));
+}
+
+void Session::report_fill(const Execution& execution, bool owner) {
+  if (owner) {
+    send(protocol::execution_data(-1, execution));
+    send(protocol::commission_report(execution));
+  }
+  const auto& ledger = venue_.ledger();
+  if (accountUpdates_) {
+    send_account_values();
+    if (const Position* p = ledger.position(execution.instrument->conId)) send_portfolio_row(*p);
+  }
+  for (const auto& [reqId, r] : accountMulti_) send_account_update_multi(reqId, r);
+  send_pnl_changes();
+}
 
 }  // namespace sim

@@ -29,7 +29,11 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void send(std::string frame);
   void send_account_summaries();
+  // After the prices moved: the ticks of every subscription, and PnL that changed.
   void send_ticks();
+  // After a fill: its execution details to the client that placed it, and every
+  // account subscription brought up to date.
+  void report_fill(const Execution& execution, bool owner);
 
  private:
   struct MarketSubscription {
@@ -67,9 +71,23 @@ class Session : public std::enable_shared_from_this<Session> {
   void handle(const protocol::ScannerCancel& r);
   void handle(const protocol::PlaceOrderRequest& r);
   void handle(const protocol::CancelOrderRequest& r);
+  void handle(const protocol::AccountUpdatesRequest& r);
+  void handle(const protocol::AccountUpdatesMultiRequest& r);
+  void handle(const protocol::AccountUpdatesMultiCancel& r);
+  void handle(const protocol::PnlRequest& r);
+  void handle(const protocol::PnlCancel& r);
+  void handle(const protocol::PnlSingleRequest& r);
+  void handle(const protocol::PnlSingleCancel& r);
+  void handle(const protocol::ExecutionsRequest& r);
+  void handle(const protocol::CompletedOrdersRequest& r);
+  void handle(const protocol::GlobalCancelRequest& r);
   void handle(const protocol::UnknownMessage& r);
 
   void send_account_summary(int reqId, const std::string& tags);
+  void send_account_values();
+  void send_portfolio_row(const Position& position);
+  void send_account_update_multi(int reqId, const protocol::AccountUpdatesMultiRequest& r);
+  void send_pnl_changes();
   void send_quote(int reqId, MarketSubscription& sub, bool everything);
   const Instrument* resolve_one(const ContractQuery& query, int id);
 
@@ -88,6 +106,14 @@ class Session : public std::enable_shared_from_this<Session> {
   int marketDataType_ = 1;
   std::map<int, std::string> summarySubscriptions_;  // reqId -> tags
   std::map<int, MarketSubscription> quotes_;
+  bool accountUpdates_ = false;
+  std::map<int, protocol::AccountUpdatesMultiRequest> accountMulti_;
+  std::map<int, std::string> pnl_;  // reqId -> the message last sent
+  struct PnlSingleSubscription {
+    long long conId;
+    std::string sent;
+  };
+  std::map<int, PnlSingleSubscription> pnlSingle_;
 };
 
 }  // namespace sim

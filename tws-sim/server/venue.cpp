@@ -28,6 +28,7 @@ Venue::Venue(Options options)
     ledger_.open_position(*universe_.by_symbol("AAPL"), 100, 150.0);
     ledger_.open_position(*universe_.by_symbol("SPY"), 20, 480.25);
   }
+  ledger_.start_session(market_);
 }
 
 void Venue::leave(Session* session) {
@@ -59,6 +60,7 @@ void Venue::publish_order_events() {
           if (owner) s->send(protocol::error_message(order->ticket.orderId, 202, "Order Canceled - reason:"));
           break;
         case OrderEvent::Kind::Filled:
+          s->report_fill(event.execution, owner);
           if (s->positions_subscribed()) {
             const Position* p = ledger_.position(instrument.conId);
             s->send(protocol::position(ledger_.account(), instrument, p->quantity, p->avgCost));
