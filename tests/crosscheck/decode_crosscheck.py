@@ -6,6 +6,7 @@ client's decoding (a program, see decode_plan.md) is compared too.
 
 usage: decode_crosscheck.py TWS_SIM EXPECTED_PROGRAM NODE [CLIENT_PROGRAM]
 """
+import datetime
 import os
 import socket
 import subprocess
@@ -15,6 +16,9 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 PLAN = os.path.join(HERE, "decode_plan.json")
 SEED = "42"
+# Every decoder meets the same market: the simulators and the expected values
+# start their clocks here.
+START = datetime.datetime.now(datetime.timezone.utc).strftime("%Y%m%d-%H:%M:%S")
 
 
 def free_port():
@@ -27,7 +31,7 @@ def decode_against_fresh_simulator(sim_binary, command):
     """Starts a simulator, runs `command` + [port] against it, returns its output."""
     port = str(free_port())
     # A tick interval of an hour: no price moves while a decoder looks.
-    sim = subprocess.Popen([sim_binary, "--port", port, "--seed", SEED, "--tick-ms", "3600000"],
+    sim = subprocess.Popen([sim_binary, "--port", port, "--seed", SEED, "--start", START, "--tick-ms", "3600000"],
                            stdout=subprocess.PIPE, text=True)
     try:
         first = sim.stdout.readline()
@@ -57,7 +61,7 @@ def compare(work, expected, actual, name, client=False):
 def main():
     sim_binary, expected_program, node = sys.argv[1:4]
     client_program = sys.argv[4] if len(sys.argv) > 4 else None
-    expected = subprocess.run([expected_program, PLAN, SEED], capture_output=True, text=True, check=True).stdout
+    expected = subprocess.run([expected_program, PLAN, SEED, START], capture_output=True, text=True, check=True).stdout
     status = 0
     with tempfile.TemporaryDirectory() as work:
         stoqey = decode_against_fresh_simulator(

@@ -52,16 +52,16 @@ const Instrument* one(const Universe& u, const ContractQuery& q) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: decode_expected_from_seed PLAN.json SEED\n";
+  if (argc != 4) {
+    std::cerr << "usage: decode_expected_from_seed PLAN.json SEED START\n";
     return 2;
   }
   std::ifstream planFile(argv[1]);
   std::stringstream planText;
   planText << planFile.rdbuf();
   const json::object plan = json::parse(planText.str()).as_object();
-  Options options;
-  options.seed = std::stoull(argv[2]);
+  // The simulator's own options, so the market starts where the simulator's did.
+  const Options options = parse_options({"--seed", argv[2], "--start", argv[3]});
   Venue venue(options);
   const Universe& universe = venue.universe();
   json::object out;
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   out["quotes"] = quotes;
 
   json::array historical;
-  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const auto now = venue.market().now();
   for (const auto& entry : plan.at("historical").as_array()) {
     const auto& h = entry.as_object();
     BarRequest r;

@@ -88,7 +88,7 @@ async function connect(ib) {
 }
 
 async function quote(ib, reqId, symbol) {
-  const names = { 1: "bid", 2: "ask", 4: "last", 6: "high", 7: "low", 9: "close" };
+  const names = { 1: "bid", 2: "ask", 4: "last", 6: "high", 7: "low", 9: "close", 14: "open" };
   const q = await ask(ib, `quote ${symbol}`, () => ib.reqMktData(reqId, stock(symbol), "", true, false), {
     [EventName.tickPrice]: (g, rid, type, price) => { if (rid === reqId && names[type]) g[names[type]] = price; },
     [EventName.tickSnapshotEnd]: (g, rid) => { if (rid === reqId) g.end = true; },
@@ -281,6 +281,15 @@ async function run(ib, sim) {
   }, (g) => g.end);
   check(bars.rows.length >= 4 && bars.rows.every((b) => b.low <= Math.min(b.open, b.close) && b.high >= Math.max(b.open, b.close)),
         "daily bars are well formed");
+  // One price path: the quote continues the bars. During a session the last bar
+  // is today's, still open; between sessions it is the one just closed.
+  const [before, latest] = bars.rows.slice(-2);
+  const a = quotes.AAPL;
+  const inSession = a.close === before.close && a.last === latest.close;
+  check(inSession || a.close === latest.close,
+        `AAPL previous close ${a.close} is the last complete daily bar's (${before.close}, ${latest.close})`);
+  check(a.open === latest.open && a.high >= latest.high && a.low <= latest.low,
+        `AAPL open ${a.open}, high ${a.high}, low ${a.low} follow the session's bar`);
   const fundamentalsId = ++reqId;
   const report = await ask(ib, "fundamentals", () => ib.reqFundamentalData(fundamentalsId, stock("AAPL"), "ReportSnapshot"), {
     [EventName.fundamentalData]: (g, rid, data) => rid === fundamentalsId && (g.data = data),

@@ -117,6 +117,10 @@ TEST(BarHistorySeed, DailyBarAgreesWithItsMinuteBars) {
   const auto minutes = history.bars(nvda, request("1 D", "1 min"), kAfterClose).bars;
   EXPECT_EQ(day.open, minutes.front().open);
   EXPECT_EQ(day.close, minutes.back().close);
+  double high = day.open, low = day.open;
+  for (const auto& m : minutes) high = std::max(high, m.high), low = std::min(low, m.low);
+  EXPECT_EQ(day.high, high);
+  EXPECT_EQ(day.low, low);
 }
 
 struct RefusalCase {

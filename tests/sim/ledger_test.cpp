@@ -1,6 +1,9 @@
 // Positions, cash and profit after fills.
 #include <gtest/gtest.h>
 
+#include <date/date.h>
+
+#include <chrono>
 #include <map>
 
 #include "tws-sim/account/ledger.hpp"
@@ -9,6 +12,9 @@
 
 namespace sim {
 namespace {
+
+// Wednesday 16 December 2026, 10:00 in New York.
+const std::chrono::sys_seconds kSessionStart = date::sys_days{date::year{2026} / 12 / 16} + std::chrono::hours(15);
 
 struct Trade {
   double quantity;  // signed
@@ -61,7 +67,7 @@ TEST(LedgerOptions, ContractsCountWithTheirMultiplier) {
 
 TEST(LedgerSummary, ValuesFollowTheMarketAndTheRequestedTags) {
   Universe universe;
-  LiveMarket market(universe, 3);
+  LiveMarket market(universe, 3, kSessionStart);
   Ledger ledger("DU1", 10000.0);
   const auto* stock = universe.by_symbol("KO");
   market.set_last(stock->conId, 60.0);
@@ -82,7 +88,7 @@ TEST(LedgerSummary, ValuesFollowTheMarketAndTheRequestedTags) {
 
 TEST(LedgerPnl, DailyUnrealizedAndRealizedAgreeWithTheSummary) {
   Universe universe;
-  LiveMarket market(universe, 3);
+  LiveMarket market(universe, 3, kSessionStart);
   Ledger ledger("DU1", 10000.0);
   const auto* held = universe.by_symbol("KO");
   const auto* traded = universe.by_symbol("F");

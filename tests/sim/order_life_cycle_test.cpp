@@ -1,6 +1,9 @@
 // The order life cycle against a market whose price the test sets.
 #include <gtest/gtest.h>
 
+#include <date/date.h>
+
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +18,7 @@ namespace {
 
 class OrderLifeCycle : public ::testing::Test {
  protected:
-  OrderLifeCycle() : market(universe, 7), ledger("DU1", 100000.0), book(market, ledger) {
+  OrderLifeCycle() : market(universe, 7, date::sys_days{date::year{2026} / 12 / 16} + std::chrono::hours(15)), ledger("DU1", 100000.0), book(market, ledger) {
     aapl = universe.by_symbol("AAPL");
     market.set_last(aapl->conId, 100.0);
   }

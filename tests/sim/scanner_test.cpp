@@ -1,6 +1,9 @@
 // Scan codes rank the live market; filters drop what they exclude.
 #include <gtest/gtest.h>
 
+#include <date/date.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,7 @@ ScanRequest scan(std::string code, std::vector<std::pair<std::string, std::strin
 
 class Scans : public ::testing::Test {
  protected:
-  Scans() : market(universe, 21) {
+  Scans() : market(universe, 21, date::sys_days{date::year{2026} / 12 / 16} + std::chrono::hours(15)) {
     for (int i = 0; i < 20; ++i) market.step();
   }
   Universe universe;

@@ -1,4 +1,4 @@
-// Contract completion, symbol search and the seeded walk.
+// Contract completion, symbol search and the company reports.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "tws-sim/market/fundamentals.hpp"
-#include "tws-sim/market/live_market.hpp"
 #include "tws-sim/market/universe.hpp"
 
 namespace sim {
@@ -104,41 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Market, SymbolSearch,
 TEST(SymbolSearchLimits, EmptyPatternFindsNothing) {
   Universe universe;
   EXPECT_TRUE(universe.matching_symbols("  .. ").empty());
-}
-
-TEST(LiveMarketWalk, SameSeedSameSessionOtherSeedAnother) {
-  Universe universe;
-  LiveMarket a(universe, 11), b(universe, 11), c(universe, 12);
-  const auto conId = universe.by_symbol("TSLA")->conId;
-  bool differs = false;
-  for (int i = 0; i < 50; ++i) {
-    a.step(), b.step(), c.step();
-    EXPECT_EQ(a.quote(conId).last, b.quote(conId).last);
-    differs = differs || a.quote(conId).last != c.quote(conId).last;
-  }
-  EXPECT_TRUE(differs);
-}
-
-TEST(LiveMarketWalk, PricesMoveStayOnTheTickAndAroundTheBook) {
-  Universe universe;
-  LiveMarket market(universe, 5);
-  for (const auto& i : universe.instruments()) {
-    const double start = market.quote(i.conId).last;
-    bool moved = false;
-    for (int k = 0; k < 40; ++k) {
-      market.step();
-      const auto& q = market.quote(i.conId);
-      const double ticks = q.last / min_tick(i);
-      ASSERT_NEAR(ticks, std::round(ticks), 1e-6) << i.localSymbol;
-      ASSERT_LT(q.bid, q.last);
-      ASSERT_GT(q.ask, q.last);
-      ASSERT_LE(q.low, q.last);
-      ASSERT_GE(q.high, q.last);
-      moved = moved || q.last != start;
-    }
-    EXPECT_TRUE(moved) << i.localSymbol;
-    EXPECT_EQ(market.quote(i.conId).close, i.basePrice);
-  }
 }
 
 TEST(FundamentalsReport, CompanyReportForStocksEmptyForTheFund) {

@@ -11,7 +11,6 @@
 #include <optional>
 #include <sstream>
 
-#include "tws-sim/market/live_market.hpp"
 
 namespace sim {
 
@@ -113,8 +112,9 @@ struct Octave {
 };
 
 // From slow trends down to second-by-second wiggles.
-constexpr Octave kOctaves[] = {{86400.0 * 90, 0.16}, {86400.0 * 15, 0.07}, {86400.0 * 2, 0.03}, {14400.0, 0.012},
-                               {1800.0, 0.005},      {180.0, 0.002},       {20.0, 0.0008}};
+constexpr Octave kOctaves[] = {{86400.0 * 90, 0.16}, {86400.0 * 15, 0.07}, {86400.0 * 2, 0.03},
+                               {14400.0, 0.012},      {1800.0, 0.005},      {180.0, 0.002},
+                               {20.0, 0.0008},        {2.0, 0.0003}};
 
 struct Day {
   date::local_days local;
@@ -141,10 +141,10 @@ class PricePath {
     for (auto& key : keys_) key = mix(seed ^ mix(static_cast<std::uint64_t>(instrument.conId) ^ (++octave << 56)));
   }
 
-  double at(std::int64_t t) const {
+  double at(double t) const {
     double exponent = 0.0;
     for (std::size_t k = 0; k < std::size(kOctaves); ++k) {
-      const double x = static_cast<double>(t) / kOctaves[k].period;
+      const double x = t / kOctaves[k].period;
       const double cell = std::floor(x);
       const double f = x - cell;
       const auto i = static_cast<std::int64_t>(cell);
@@ -174,148 +174,218 @@ std::string session_time_text(const std::string& dayText, std::int64_t localSeco
   return text;
 }
 
-}  // namespace
+struct SessionHours {
+  std::chrono::minutes open;
+  std::chrono::minutes close;
+};
 
-double BarHistory::price_at(const Instrument& instrument, std::int64_t t) const {
-  return PricePath(seed_, instrument).at(t);
+SessionHours session_hours(bool useRth) {
+  using std::chrono::minutes;
+  return useRth ? SessionHours{minutes(9 * 60 + 30), minutes(16 * 60)} : SessionHours{minutes(4 * 60), minutes(20 * 60)};
 }
 
-BarSeries BarHistory::bars(const Instrument& instrument, const BarRequest& request, sys_seconds now) const {
+std::optional<Day> trading_day(date::local_days d, const SessionHours& hours) {
+  const date::weekday wd{d};
+  if (wd == date::Saturday || wd == date::Sunday) return std::nullopt;
+  return Day{d, eastern()->to_sys(d + hours.open), eastern()->to_sys(d + hours.close)};
+}
+
+void check_what_to_show(const std::string& whatToShow) {
   static const char* kShown[] = {"TRADES", "MIDPOINT", "BID", "ASK", "BID_ASK", "ADJUSTED_LAST"};
-  if (std::find(std::begin(kShown), std::end(kShown), request.whatToShow) == std::end(kShown))
-    invalid("Invalid what to show: '" + request.whatToShow + "'");
-  const Span span = parse_duration(request.durationStr);
-  const BarSize size = parse_bar_size(request.barSizeSetting);
-  const sys_seconds end = std::min(parse_end(request.endDateTime, now), now);
+  if (std::find(std::begin(kShown), std::end(kShown), whatToShow) == std::end(kShown))
+    invalid("Invalid what to show: '" + whatToShow + "'");
+}
+
+// What a request covers: its first instant and its trading days.
+struct Window {
+  sys_seconds start{};
+  std::vector<Day> days;
+};
+
+Window covered_window(const Span& span, sys_seconds end, const SessionHours& hours) {
   const auto* zone = eastern();
   const auto endDay = date::floor<date::days>(zone->to_local(end));
-  const auto sessionOpen = request.useRTH ? std::chrono::hours(9) + std::chrono::minutes(30) : std::chrono::minutes(4 * 60);
-  const auto sessionClose = request.useRTH ? std::chrono::minutes(16 * 60) : std::chrono::minutes(20 * 60);
-
-  auto trading_day = [&](date::local_days d) -> std::optional<Day> {
-    const date::weekday wd{d};
-    if (wd == date::Saturday || wd == date::Sunday) return std::nullopt;
-    return Day{d, zone->to_sys(d + sessionOpen), zone->to_sys(d + sessionClose)};
-  };
-
-  // The first instant and the first calendar day that the span covers.
-  sys_seconds start{};
+  Window w;
   date::local_days firstDay{};
   if (span.unit == 'D') {
+    // N D counts trading days back from the end.
     long found = 0;
     firstDay = endDay;
     for (auto d = endDay; found < span.count; d -= date::days(1)) {
-      if (auto day = trading_day(d); day && day->open < end) {
+      if (auto day = trading_day(d, hours); day && day->open < end) {
         ++found;
         firstDay = d;
       }
       if (endDay - d > date::days(span.count * 2 + 10)) break;
     }
-    start = zone->to_sys(firstDay + sessionOpen);
+    w.start = zone->to_sys(firstDay + hours.open);
   } else if (span.unit == 'S') {
-    start = end - seconds(span.count);
-    firstDay = date::floor<date::days>(zone->to_local(start));
+    w.start = end - seconds(span.count);
+    firstDay = date::floor<date::days>(zone->to_local(w.start));
   } else {
-    const auto localEnd = zone->to_local(end);
-    const auto timeOfDay = localEnd - endDay;
+    const auto timeOfDay = zone->to_local(end) - endDay;
     date::year_month_day ymd{endDay};
     if (span.unit == 'W') ymd = date::year_month_day{endDay - date::days(7 * span.count)};
     if (span.unit == 'M') ymd = ymd - date::months(span.count);
     if (span.unit == 'Y') ymd = ymd - date::years(span.count);
     if (!ymd.ok()) ymd = ymd.year() / ymd.month() / date::last;
     firstDay = date::local_days{ymd} + date::days(1);
-    start = zone->to_sys(date::local_days{ymd} + timeOfDay, date::choose::earliest);
+    w.start = zone->to_sys(date::local_days{ymd} + timeOfDay, date::choose::earliest);
   }
-
-  std::vector<Day> days;
   for (auto d = firstDay; d <= endDay; d += date::days(1))
-    if (auto day = trading_day(d); day && day->open < end) days.push_back(*day);
+    if (auto day = trading_day(d, hours); day && day->open < end) w.days.push_back(*day);
+  return w;
+}
 
-  const long sessionSeconds = std::chrono::duration_cast<seconds>(sessionClose - sessionOpen).count();
+void refuse_oversized(const Window& window, const BarSize& size, const SessionHours& hours) {
+  const long sessionSeconds = std::chrono::duration_cast<seconds>(hours.close - hours.open).count();
   if (size.kind == BarKind::Intraday &&
-      static_cast<long>(days.size()) * (sessionSeconds / size.seconds + 1) > kMaxBars)
+      static_cast<long>(window.days.size()) * (sessionSeconds / size.seconds + 1) > kMaxBars)
     throw BarRequestError(162, "Historical Market Data Service error message:Time length exceed max.");
+}
 
-  const double tick = min_tick(instrument);
-  const PricePath path(seed_, instrument);
-  const double volumePerSecond = instrument.avgVolume / 23400.0;
-  BarSeries out;
-  out.start = instant_text(start);
-  out.end = instant_text(end);
+// Makes bars from the price path. A bar over [from, to) opens and closes at its
+// ends; its high and low are the extremes of the path at its ends and at every
+// whole minute between, so bars of every size, and today's quote, agree on them.
+class BarMaker {
+ public:
+  BarMaker(std::uint64_t seed, const Instrument& instrument, sys_seconds end)
+      : seed_(seed), instrument_(instrument), path_(seed, instrument), tick_(min_tick(instrument)), end_(end) {}
 
-  // One bar over [from, to): open and close at its ends, high and low from a
-  // few samples in between.
-  auto make_bar = [&](std::string date, sys_seconds from, sys_seconds to) {
+  double price(std::int64_t t) const { return round_to(path_.at(static_cast<double>(t)), tick_); }
+
+  Bar make(std::string date, sys_seconds from, sys_seconds to) const {
     const auto a = from.time_since_epoch().count();
-    const auto b = std::max(a + 1, std::min(to, end).time_since_epoch().count());
+    const auto b = std::max(a + 1, std::min(to, end_).time_since_epoch().count());
     Bar bar;
     bar.date = std::move(date);
-    bar.open = round_to(path.at(a), tick);
-    bar.close = round_to(path.at(b), tick);
+    bar.open = price(a);
+    bar.close = price(b);
     bar.high = std::max(bar.open, bar.close);
     bar.low = std::min(bar.open, bar.close);
-    const auto step = std::max<std::int64_t>(1, (b - a) / 6);
-    for (auto t = a + step; t < b; t += step) {
-      const double p = round_to(path.at(t), tick);
+    for (auto t = (a / 60 + 1) * 60; t < b; t += 60) {
+      const double p = price(t);
       bar.high = std::max(bar.high, p);
       bar.low = std::min(bar.low, p);
     }
+    const double volumePerSecond = instrument_.avgVolume / 23400.0;
     const double jitter = static_cast<double>(mix(seed_ ^ static_cast<std::uint64_t>(a) ^
-                                                  static_cast<std::uint64_t>(instrument.conId)) >> 11) * 0x1.0p-53;
+                                                  static_cast<std::uint64_t>(instrument_.conId)) >> 11) * 0x1.0p-53;
     bar.volume = std::round(volumePerSecond * static_cast<double>(b - a) * (0.6 + 0.8 * jitter));
     bar.wap = std::round((bar.high + bar.low + bar.close) / 3.0 * 10000.0) / 10000.0;
     bar.count = static_cast<int>(std::max(1.0, std::round(bar.volume / 150.0)));
-    out.bars.push_back(std::move(bar));
-  };
-
-  if (size.kind == BarKind::Intraday) {
-    const auto barLength = seconds(size.seconds);
-    const auto openSeconds = std::chrono::duration_cast<seconds>(sessionOpen).count();
-    for (const auto& day : days) {
-      const std::string dayText = day_text(day.local);
-      // Bars sit on multiples of their length from midnight, cut at the session's ends.
-      const auto midnight = zone->to_sys(day.local);
-      auto slot = midnight + ((day.open - midnight) / barLength) * barLength;
-      for (; slot < day.close && slot < end; slot += barLength) {
-        const auto from = std::max(slot, day.open);
-        if (from < start) continue;
-        std::string date = request.formatDate == 2
-                               ? std::to_string(from.time_since_epoch().count())
-                               : session_time_text(dayText, openSeconds + (from - day.open).count());
-        make_bar(std::move(date), from, std::min(slot + barLength, day.close));
-      }
-    }
-    return out;
+    return bar;
   }
 
-  // Daily, weekly and monthly bars are named by their first trading day.
+ private:
+  std::uint64_t seed_;
+  const Instrument& instrument_;
+  PricePath path_;
+  double tick_;
+  sys_seconds end_;
+};
+
+// Intraday bars sit on multiples of their length from midnight, cut at the
+// session's ends.
+std::vector<Bar> intraday_bars(const BarMaker& maker, const Window& window, const BarSize& size,
+                               const SessionHours& hours, sys_seconds end, int formatDate) {
+  const auto barLength = seconds(size.seconds);
+  const auto openSeconds = std::chrono::duration_cast<seconds>(hours.open).count();
+  std::vector<Bar> out;
+  for (const auto& day : window.days) {
+    const std::string dayText = day_text(day.local);
+    const auto midnight = eastern()->to_sys(day.local);
+    for (auto slot = midnight + ((day.open - midnight) / barLength) * barLength; slot < day.close && slot < end;
+         slot += barLength) {
+      const auto from = std::max(slot, day.open);
+      if (from < window.start) continue;
+      std::string date = formatDate == 2 ? std::to_string(from.time_since_epoch().count())
+                                         : session_time_text(dayText, openSeconds + (from - day.open).count());
+      out.push_back(maker.make(std::move(date), from, std::min(slot + barLength, day.close)));
+    }
+  }
+  return out;
+}
+
+// Daily, weekly and monthly bars, named by their first trading day. A daily bar
+// is the whole session; a longer one opens with its first day, closes with its
+// last and takes high, low and volume over its days.
+std::vector<Bar> calendar_bars(const BarMaker& maker, const std::vector<Day>& days, BarKind kind, int formatDate) {
   auto group_key = [&](const Day& day) -> long {
-    if (size.kind == BarKind::Day) return day.local.time_since_epoch().count();
-    if (size.kind == BarKind::Week)
-      return (day.local - (date::weekday{day.local} - date::Monday)).time_since_epoch().count();
+    if (kind == BarKind::Day) return day.local.time_since_epoch().count();
+    if (kind == BarKind::Week) return (day.local - (date::weekday{day.local} - date::Monday)).time_since_epoch().count();
     const date::year_month_day ymd{day.local};
     return static_cast<long>(static_cast<int>(ymd.year()) * 12 + static_cast<int>(static_cast<unsigned>(ymd.month())));
   };
+  std::vector<Bar> out;
   for (std::size_t i = 0; i < days.size();) {
-    std::size_t j = i;
-    while (j < days.size() && group_key(days[j]) == group_key(days[i])) ++j;
-    const std::string date = request.formatDate == 2 ? std::to_string(days[i].open.time_since_epoch().count())
-                                                     : day_text(days[i].local);
-    // A daily bar is the whole session; its volume is the day's.
-    make_bar(date, days[i].open, days[j - 1].close);
-    if (j - i > 1) {
-      // Longer bars take high and low over their days.
-      Bar merged = out.bars.back();
-      for (std::size_t k = i; k < j; ++k) {
-        out.bars.pop_back();
-        make_bar("", days[k].open, days[k].close);
-        merged.high = std::max(merged.high, out.bars.back().high);
-        merged.low = std::min(merged.low, out.bars.back().low);
-      }
-      out.bars.back() = merged;
+    const std::string date =
+        formatDate == 2 ? std::to_string(days[i].open.time_since_epoch().count()) : day_text(days[i].local);
+    Bar bar = maker.make(date, days[i].open, days[i].close);
+    std::size_t j = i + 1;
+    for (; j < days.size() && group_key(days[j]) == group_key(days[i]); ++j) {
+      const Bar day = maker.make("", days[j].open, days[j].close);
+      bar.high = std::max(bar.high, day.high);
+      bar.low = std::min(bar.low, day.low);
+      bar.close = day.close;
+      bar.volume += day.volume;
+      bar.count += day.count;
     }
+    bar.wap = std::round((bar.high + bar.low + bar.close) / 3.0 * 10000.0) / 10000.0;
+    out.push_back(std::move(bar));
     i = j;
   }
+  return out;
+}
+
+// The regular session a quote at `at` belongs to: the latest one that has
+// opened by then.
+Day quote_session(sys_seconds at, const SessionHours& hours) {
+  auto d = date::floor<date::days>(eastern()->to_local(at));
+  for (;; d -= date::days(1))
+    if (auto day = trading_day(d, hours); day && day->open <= at) return *day;
+}
+
+}  // namespace
+
+double BarHistory::price_at(const Instrument& instrument, double unixSeconds) const {
+  return PricePath(seed_, instrument).at(unixSeconds);
+}
+
+SessionSoFar BarHistory::session(const Instrument& instrument, sys_seconds at) const {
+  const SessionHours hours = session_hours(true);
+  const Day today = quote_session(at, hours);
+  const Day before = quote_session(today.open - seconds(1), hours);
+  const BarMaker maker(seed_, instrument, at);
+  const Bar day = maker.make("", today.open, today.close);
+  // Between sessions the one just closed is complete: its close is the previous
+  // close, as the last daily bar shows it.
+  const bool inSession = at < today.close;
+  SessionSoFar s;
+  s.previousClose = inSession ? maker.make("", before.open, before.close).close : day.close;
+  s.open = day.open;
+  s.last = maker.price(at.time_since_epoch().count());
+  s.high = std::max(day.high, s.last);
+  s.low = std::min(day.low, s.last);
+  s.volume = day.volume;
+  return s;
+}
+
+BarSeries BarHistory::bars(const Instrument& instrument, const BarRequest& request, sys_seconds now) const {
+  check_what_to_show(request.whatToShow);
+  const Span span = parse_duration(request.durationStr);
+  const BarSize size = parse_bar_size(request.barSizeSetting);
+  const SessionHours hours = session_hours(request.useRTH);
+  const sys_seconds end = std::min(parse_end(request.endDateTime, now), now);
+  const Window window = covered_window(span, end, hours);
+  refuse_oversized(window, size, hours);
+
+  const BarMaker maker(seed_, instrument, end);
+  BarSeries out;
+  out.start = instant_text(window.start);
+  out.end = instant_text(end);
+  out.bars = size.kind == BarKind::Intraday ? intraday_bars(maker, window, size, hours, end, request.formatDate)
+                                            : calendar_bars(maker, window.days, size.kind, request.formatDate);
   return out;
 }
 

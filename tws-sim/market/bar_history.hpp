@@ -39,6 +39,14 @@ struct BarRequestError : std::runtime_error {
   int code;
 };
 
+// Where the market stands at an instant: the close of the last complete regular
+// session (its daily bar's close), the open, high, low and volume of the
+// session in progress (or, between sessions, of the one just closed), and the
+// last price, all from the same path as the bars.
+struct SessionSoFar {
+  double previousClose = 0, open = 0, high = 0, low = 0, last = 0, volume = 0;
+};
+
 class BarHistory {
  public:
   explicit BarHistory(std::uint64_t seed) : seed_(seed) {}
@@ -46,8 +54,9 @@ class BarHistory {
   BarSeries bars(const Instrument& instrument, const BarRequest& request,
                  std::chrono::sys_seconds now) const;
 
-  // The instrument's price at an instant of the seeded history.
-  double price_at(const Instrument& instrument, std::int64_t unixSeconds) const;
+  // The instrument's price at an instant of the seeded history, off the tick grid.
+  double price_at(const Instrument& instrument, double unixSeconds) const;
+  SessionSoFar session(const Instrument& instrument, std::chrono::sys_seconds at) const;
 
  private:
   std::uint64_t seed_;

@@ -31,4 +31,7 @@ struct Instrument {
   double contractMultiplier() const;
 };
 
+// The price grid the instrument trades on.
+inline double min_tick(const Instrument& instrument) { return instrument.secType == "FUT" ? 0.25 : 0.01; }
+
 }  // namespace sim

@@ -1,10 +1,14 @@
 #pragma once
-// Today's quotes: each instrument's price takes a seeded random walk, one step
-// per timer tick, so the same seed replays the same session.
+// Today's quotes. They continue the bar history: the previous close is the last
+// session's daily close, and open, high, low and last follow the same seeded
+// price path, one step of the market's clock per timer tick, so the same seed
+// and start replay the same session.
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <unordered_map>
 
+#include "tws-sim/market/bar_history.hpp"
 #include "tws-sim/market/universe.hpp"
 
 namespace sim {
@@ -13,6 +17,7 @@ struct Quote {
   double bid = 0.0;
   double ask = 0.0;
   double last = 0.0;
+  double open = 0.0;   // this session's
   double close = 0.0;  // the previous session's close
   double high = 0.0;
   double low = 0.0;
@@ -24,27 +29,31 @@ struct Quote {
   double changePercent() const { return close > 0 ? (last - close) / close * 100.0 : 0.0; }
 };
 
-double min_tick(const Instrument& instrument);
-
 class LiveMarket {
  public:
-  LiveMarket(const Universe& universe, std::uint64_t seed);
+  LiveMarket(const Universe& universe, std::uint64_t seed, std::chrono::sys_seconds start,
+             std::chrono::milliseconds tick = std::chrono::milliseconds(250));
 
   const Quote& quote(long long conId) const { return quotes_.at(conId); }
-  // One step of every walk.
+  // The market's clock: the start plus one tick per step.
+  std::chrono::sys_seconds now() const;
+  // One tick of the clock: every price moves to the path's value at the new time.
   void step();
   // Puts an instrument at a price, as tests do to cross an order's trigger.
   void set_last(long long conId, double price);
 
  private:
   struct Walk {
-    std::mt19937_64 rng;
-    double tick;
-    double volatility;  // standard deviation of one step's log return
+    const Instrument* instrument;
+    std::mt19937_64 rng;  // trade and book sizes
     double stepVolume;
   };
   void requote(Quote& q, double tick);
 
+  BarHistory history_;
+  std::chrono::sys_seconds start_;
+  std::chrono::milliseconds tick_;
+  std::chrono::milliseconds elapsed_{0};
   std::unordered_map<long long, Quote> quotes_;
   std::unordered_map<long long, Walk> walks_;
 };

@@ -34,9 +34,8 @@ std::optional<OrderReject> validate(const OrderTicket& t) {
   return std::nullopt;
 }
 
-std::string eastern_now() {
-  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  return date::format("%Y%m%d %H:%M:%S US/Eastern", date::make_zoned("America/New_York", now));
+std::string eastern_time(std::chrono::sys_seconds at) {
+  return date::format("%Y%m%d %H:%M:%S US/Eastern", date::make_zoned("America/New_York", at));
 }
 
 }  // namespace
@@ -197,7 +196,7 @@ void OrderBook::fill(SimOrder& order, double price) {
   order.state.remaining = 0.0;
   order.state.avgFillPrice = price;
   order.state.lastFillPrice = price;
-  order.completedTime = eastern_now();
+  order.completedTime = eastern_time(market_.now());
   const double before = ledger_.position(order.ticket.instrument->conId) != nullptr
                             ? ledger_.position(order.ticket.instrument->conId)->quantity
                             : 0.0;
@@ -254,7 +253,7 @@ void OrderBook::cancel_all() {
 void OrderBook::cancel_with_children(SimOrder& order, bool announce) {
   if (order.done()) return;
   order.state.status = "Cancelled";
-  order.completedTime = eastern_now();
+  order.completedTime = eastern_time(market_.now());
   emit(OrderEvent::Kind::Changed, order.ticket.orderId);
   if (announce) emit(OrderEvent::Kind::Cancelled, order.ticket.orderId);
   for (auto& [id, child] : orders_)

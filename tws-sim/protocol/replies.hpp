@@ -15,9 +15,9 @@ namespace sim::protocol {
 
 // Tick types of the market-data stream.
 namespace tick {
-inline constexpr int BID = 1, ASK = 2, LAST = 4, HIGH = 6, LOW = 7, VOLUME = 8, CLOSE = 9;
+inline constexpr int BID = 1, ASK = 2, LAST = 4, HIGH = 6, LOW = 7, VOLUME = 8, CLOSE = 9, OPEN = 14;
 inline constexpr int DELAYED_BID = 66, DELAYED_ASK = 67, DELAYED_LAST = 68, DELAYED_HIGH = 72, DELAYED_LOW = 73,
-                     DELAYED_VOLUME = 74, DELAYED_CLOSE = 75;
+                     DELAYED_VOLUME = 74, DELAYED_CLOSE = 75, DELAYED_OPEN = 76;
 }  // namespace tick
 
 // The handshake answer: the chosen version and the connection time. Unlike every

@@ -1,6 +1,9 @@
 #include "tws-sim/server/options.hpp"
 
+#include <date/date.h>
+
 #include <charconv>
+#include <sstream>
 #include <stdexcept>
 
 #include "tws-sim/protocol/requests.hpp"
@@ -21,6 +24,16 @@ std::string request_kind(const std::string& text, const std::string& option) {
   for (int id = 1; id < 200; ++id)
     if (protocol::request_name(id) == text) return text;
   throw std::invalid_argument(option + ": unknown request kind '" + text + "'");
+}
+
+// "YYYYMMDD-HH:MM:SS", in UTC as TWS writes such instants.
+std::chrono::sys_seconds utc_instant(const std::string& text, const std::string& option) {
+  std::istringstream in(text);
+  std::chrono::sys_seconds at;
+  in >> date::parse("%Y%m%d-%H:%M:%S", at);
+  if (in.fail() || in.peek() != std::char_traits<char>::eof())
+    throw std::invalid_argument(option + " needs YYYYMMDD-HH:MM:SS (UTC), not '" + text + "'");
+  return at;
 }
 
 // "kind:rest" split at the first colon.
@@ -55,6 +68,8 @@ Options parse_options(const std::vector<std::string>& args) {
     };
     if (option == "--help" || option == "-h") {
       o.help = true;
+    } else if (option == "--start") {
+      o.start = utc_instant(value(), option);
     } else if (option == "--port") {
       const auto port = whole_number(value(), option);
       if (port == 0 || port > 65535) throw std::invalid_argument("--port must be 1..65535");
@@ -101,7 +116,7 @@ Options parse_options(const std::vector<std::string>& args) {
 
 std::string usage() {
   return "usage: tws-sim [--help] [--port N] [--seed N] [--version N] [--journal FILE] [--tick-ms N] [--flat]\n"
-         "               [--account ID] [--drop-after N] [--drop-on REQUEST] [--delay REQUEST:MS]\n"
+         "               [--account ID] [--start YYYYMMDD-HH:MM:SS] [--drop-after N] [--drop-on REQUEST] [--delay REQUEST:MS]\n"
          "               [--ignore REQUEST] [--error REQUEST:CODE[:TEXT]] [--malformed REQUEST]\n"
          "See README.md beside the simulator's sources for the request names.\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The simulator's command line, fault switches included.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct Options {
   std::string account = "DU1234567";
   long dropAfter = 0;  // close each link after this many received messages; 0: never
   std::vector<Fault> faults;
+  // The market's clock starts here instead of now: the same seed and start give
+  // the same session, quotes and bars alike.
+  std::optional<std::chrono::sys_seconds> start;
   bool help = false;  // print the usage and exit
 
   const Fault* fault(Fault::Kind kind, std::string_view request) const;

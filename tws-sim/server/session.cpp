@@ -40,10 +40,8 @@ int answer_id(const protocol::Request& request) {
       request);
 }
 
-std::string connection_time() {
-  const auto now = date::make_zoned("America/New_York", std::chrono::floor<std::chrono::seconds>(
-                                                            std::chrono::system_clock::now()));
-  return date::format("%Y%m%d %H:%M:%S US/Eastern", now);
+std::string connection_time(std::chrono::sys_seconds now) {
+  return date::format("%Y%m%d %H:%M:%S US/Eastern", date::make_zoned("America/New_York", now));
 }
 
 // "v100..176" or "v176", perhaps followed by connect options.
@@ -133,7 +131,7 @@ asio::awaitable<bool> Session::handshake() {
   if (accepted) entry["serverVersion"] = chosen;
   venue_.journal().record(connection_, entry);
   if (!accepted) co_return false;
-  send(protocol::server_hello(chosen, connection_time()));
+  send(protocol::server_hello(chosen, connection_time(venue_.market().now())));
   co_return true;
 }
 
@@ -298,6 +296,7 @@ void Session::send_quote(int reqId, MarketSubscription& sub, bool everything) {
   if (everything || q.volume != sub.sent.volume)
     send(protocol::tick_size(reqId, d ? tick::DELAYED_VOLUME : tick::VOLUME, q.volume));
   if (everything) send(protocol::tick_price(reqId, d ? tick::DELAYED_CLOSE : tick::CLOSE, q.close, 0));
+  if (everything) send(protocol::tick_price(reqId, d ? tick::DELAYED_OPEN : tick::OPEN, q.open, 0));
   sub.sent = q;
 }
 
@@ -341,8 +340,7 @@ void Session::handle(const protocol::HistoricalDataRequest& r) {
   const Instrument* instrument = resolve_one(r.contract, r.reqId);
   if (instrument == nullptr) return;
   try {
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    send(protocol::historical_data(r.reqId, venue_.history().bars(*instrument, r.bars, now)));
+    send(protocol::historical_data(r.reqId, venue_.history().bars(*instrument, r.bars, venue_.market().now())));
   } catch (const BarRequestError& e) {
     send(protocol::error_message(r.reqId, e.code, e.what()));
   }
@@ -404,8 +402,8 @@ void Session::handle(const protocol::AccountUpdatesRequest& r) {
   send_account_values();
   for (const auto& p : ledger.positions()) send_portfolio_row(p);
   send(protocol::account_update_time(
-      date::format("%H:%M", date::make_zoned("America/New_York", std::chrono::floor<std::chrono::minutes>(
-                                                                     std::chrono::system_clock::now())))));
+      date::format("%H:%M", date::make_zoned("America/New_York",
+                                             std::chrono::floor<std::chrono::minutes>(venue_.market().now())))));
   send(protocol::account_download_end(ledger.account()));
 }
 

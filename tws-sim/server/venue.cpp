@@ -18,7 +18,9 @@ constexpr double kStartingCash = 1'000'000.0;
 
 Venue::Venue(Options options)
     : options_(std::move(options)),
-      market_(universe_, options_.seed),
+      market_(universe_, options_.seed,
+              options_.start.value_or(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())),
+              std::chrono::milliseconds(options_.tickMillis)),
       history_(options_.seed),
       ledger_(options_.account, kStartingCash),
       orders_(market_, ledger_),
