@@ -6,8 +6,10 @@ usage: decode_compare.py [--client] EXPECTED.json ACTUAL.json
 Numbers compare by value (150 equals 150.0); every other difference, a missing or
 extra member included, is reported with its path, and the exit status is 1.
 With --client, ACTUAL comes from our own TWS client and EXPECTED is first put in
-the form that client presents (see decode_plan.md).
+the form that client presents (see decode_plan.md); the client may leave out only
+the members listed in CLIENT_MAY_OMIT.
 """
+import re
 import datetime
 import json
 import math
@@ -15,6 +17,12 @@ import sys
 import zoneinfo
 
 ZONES = {"US/Eastern": "America/New_York"}
+
+# Members our client's records may lack, by path with list indices as [].
+# A scan row has no contract when TWS sends none for it.
+CLIENT_MAY_OMIT = {
+    "$.scanner[][].conId", "$.scanner[][].symbol", "$.scanner[][].secType", "$.scanner[][].exchange",
+}
 
 
 def client_bar_date(text):
@@ -40,8 +48,8 @@ def as_client(expected, actual):
                             for symbol, answer in view["fundamentals"].items()}
     # Our client numbers its orders from its own counter (any id at or above
     # TWS's next valid id will do), so ids are compared through the placing order.
-    placed = [o["orderId"] for o in actual.get("orders", [])]
-    if len(placed) == len(view["orders"]) and placed == sorted(set(placed)) and placed[0] >= 1:
+    placed = [o["orderId"] for o in actual.get("orders", []) if isinstance(o, dict) and "orderId" in o]
+    if placed and len(placed) == len(view["orders"]) and placed == sorted(set(placed)) and placed[0] >= 1:
         renumber = {o["orderId"]: new for o, new in zip(view["orders"], placed)}
         for section in ("orders", "openOrders"):
             for o in view[section]:
@@ -49,6 +57,10 @@ def as_client(expected, actual):
     tags = {row["tag"] for row in view["accountSummary"]}
     actual["accountSummary"] = [row for row in actual.get("accountSummary", []) if row.get("tag") in tags]
     return view
+
+
+def may_omit(path):
+    return re.sub(r"\[\d+\]", "[]", path) in CLIENT_MAY_OMIT
 
 
 def differences(expected, actual, path="$", lenient=False):
@@ -61,8 +73,7 @@ def differences(expected, actual, path="$", lenient=False):
     elif isinstance(expected, dict) and isinstance(actual, dict):
         for key in expected.keys() | actual.keys():
             if key not in actual:
-                # A record of the client may lack a member; a section may not.
-                if not lenient or path == "$":
+                if not (lenient and may_omit(f"{path}.{key}")):
                     yield f"{path}.{key}: missing"
             elif key not in expected:
                 yield f"{path}.{key}: not expected ({actual[key]!r})"

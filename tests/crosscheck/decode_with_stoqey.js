@@ -5,9 +5,7 @@
 //
 // usage: node decode_with_stoqey.js PORT CLIENT_ID
 "use strict";
-const path = require("path");
-const { IBApi, EventName, ScanCode } = require(path.join(process.env.NPM_PEERS || path.join(__dirname, "../npm/node_modules"),
-                                               "@stoqey/ib"));
+const { IBApi, EventName, ScanCode } = require("../npm/peers").peer("@stoqey/ib");
 
 const port = Number(process.argv[2] || 7497);
 const clientId = Number(process.argv[3] || 0);

@@ -1,6 +1,6 @@
 // Prints, as one JSON document, the frames our client's encoders make for every
-// request of the cross-check plan: {"<name>": "<frame in hex>", ...}, with the
-// start-API frame under "start api".
+// request of the cross-check plan, in order: [["<name>", "<frame in hex>"], ...],
+// the start-API frame first as "start api".
 //
 // usage: crosscheck_encode PLAN.json
 #include <boost/json.hpp>
@@ -131,11 +131,12 @@ int main(int argc, char** argv) {
   std::stringstream content;
   content << file.rdbuf();
   const auto plan = json::parse(content.str()).as_object();
-  json::object frames;
-  frames["start api"] = hex(session::encode_start_api(static_cast<int>(plan.at("clientId").to_number<double>())).frame());
+  json::array frames;
+  frames.push_back(json::array{
+      "start api", hex(session::encode_start_api(static_cast<int>(plan.at("clientId").to_number<double>())).frame())});
   for (const auto& r : plan.at("requests").as_array()) {
     const auto& request = r.as_object();
-    frames[text(request, "name")] = hex(encode(request).frame());
+    frames.push_back(json::array{json::string(text(request, "name")), json::string(hex(encode(request).frame()))});
   }
   std::cout << json::serialize(frames) << "\n";
   return 0;

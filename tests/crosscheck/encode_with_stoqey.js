@@ -24,8 +24,9 @@
 const net = require("net");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { IBApi, ScanCode } = require(path.join(process.env.NPM_PEERS || path.join(__dirname, "../npm/node_modules"),
-                                              "@stoqey/ib"));
+const { peer } = require("../npm/peers");
+const { IBApi, ScanCode } = peer("@stoqey/ib");
+const { compareFrames } = require("./encode_compare");
 
 const encoderBinary = process.argv[2];
 if (!encoderBinary) {
@@ -167,44 +168,10 @@ function recordStoqey() {
   });
 }
 
-const KNOWN_DIFFERENCES = {
-  "market data cancel": [{ field: 1, ours: "2", stoqey: "1" }],
-};
-
-const fieldsOf = (hex) => Buffer.from(hex, "hex").subarray(4).toString("utf8").split("\0").slice(0, -1);
-
-// True when the two frames differ in the known fields only, with the known values.
-function onlyKnownDifferences(name, ours, theirs) {
-  const known = KNOWN_DIFFERENCES[name];
-  if (!known || !ours || !theirs) return false;
-  const a = fieldsOf(ours);
-  const b = fieldsOf(theirs);
-  if (a.length !== b.length) return false;
-  return a.every((field, i) => {
-    if (field === b[i]) return true;
-    return known.some((k) => k.field === i && k.ours === field && k.stoqey === b[i]);
-  });
-}
-
-const readable = (hex) =>
-  JSON.stringify(Buffer.from(hex, "hex").subarray(4).toString("utf8").split("\0").slice(0, -1));
-
 recordStoqey().then((stoqey) => {
   const ours = JSON.parse(execFileSync(encoderBinary, [planPath], { encoding: "utf8" }));
   const names = ["start api", ...plan.requests.map((r) => r.name)];
-  let mismatches = 0;
-  let known = 0;
-  names.forEach((name, i) => {
-    if (ours[name] === stoqey[i]) return;
-    if (onlyKnownDifferences(name, ours[name], stoqey[i])) {
-      process.stdout.write(`known difference in ${name}: ${readable(ours[name])} vs ${readable(stoqey[i])}\n`);
-      known += 1;
-      return;
-    }
-    mismatches += 1;
-    process.stdout.write(`MISMATCH ${name}\n  ours:   ${readable(ours[name] || "")}\n  stoqey: ${readable(stoqey[i] || "")}\n`);
-  });
-  process.stdout.write(`${names.length - mismatches - known} of ${names.length} requests encode identically, ` +
-                       `${known} differ only as documented, ${mismatches} differ\n`);
-  process.exit(mismatches === 0 ? 0 : 1);
+  const result = compareFrames(names, ours, stoqey);
+  for (const line of result.lines) process.stdout.write(`${line}\n`);
+  process.exit(result.ok ? 0 : 1);
 });

@@ -6,12 +6,11 @@
 //
 // usage: node normal_session.js TWS_SIM
 "use strict";
-const path = require("path");
 const net = require("net");
 const { spawn } = require("child_process");
-const peers = process.env.NPM_PEERS || path.join(__dirname, "../npm/node_modules");
-const { IBApi, EventName, ScanCode } = require(path.join(peers, "@stoqey/ib"));
-const { Decoder } = require(path.join(peers, "@stoqey/ib/dist/core/io/decoder"));
+const { peer } = require("../npm/peers");
+const { IBApi, EventName, ScanCode } = peer("@stoqey/ib");
+const { Decoder } = peer("@stoqey/ib/dist/core/io/decoder");
 
 // @stoqey/ib 1.6.10 reads a completed order without the FA profile field, which
 // TWS sends below server version 177 (in open orders the package reads it). The
