@@ -2,7 +2,9 @@
 """Runs the decode cross-check: tws-sim with a market that stands still, the
 independent npm client decoding its answers, and the simulator's own values for
 the same seed; then compares the two. With a fourth argument, our own TWS
-client's decoding (a program, see decode_plan.md) is compared too.
+client's decoding (a program, see decode_plan.md) is compared too; its session
+runs through a relay that slips in the account and PnL messages a real TWS
+session carries unasked (foreign_messages.py), which must change nothing.
 
 usage: decode_crosscheck.py TWS_SIM EXPECTED_PROGRAM NODE [CLIENT_PROGRAM]
 """
@@ -12,6 +14,8 @@ import socket
 import subprocess
 import sys
 import tempfile
+
+import foreign_messages
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PLAN = os.path.join(HERE, "decode_plan.json")
@@ -27,7 +31,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-def decode_against_fresh_simulator(sim_binary, command):
+def decode_against_fresh_simulator(sim_binary, command, with_foreign_messages=False):
     """Starts a simulator, runs `command` + [port] against it, returns its output."""
     port = str(free_port())
     # A tick interval of an hour: no price moves while a decoder looks.
@@ -37,9 +41,17 @@ def decode_against_fresh_simulator(sim_binary, command):
         first = sim.stdout.readline()
         if "listening" not in first:
             raise RuntimeError(f"tws-sim did not start: {first!r}")
-        run = subprocess.run(command(port), capture_output=True, text=True, timeout=90)
+        target = port
+        if with_foreign_messages:
+            relay = foreign_messages.Relay(int(port), foreign_messages.record(int(port)))
+            target = str(relay.port)
+        run = subprocess.run(command(target), capture_output=True, text=True, timeout=90)
         if run.returncode != 0:
-            raise RuntimeError(f"{command(port)[0]} failed: {run.stderr}")
+            raise RuntimeError(f"{command(target)[0]} failed: {run.stderr}")
+        if with_foreign_messages:
+            print(f"{relay.slipped} foreign messages slipped into our client's session")
+            if relay.slipped == 0:
+                raise RuntimeError("the relay slipped in no message")
         return run.stdout
     finally:
         sim.terminate()
@@ -68,7 +80,8 @@ def main():
             sim_binary, lambda port: [node, os.path.join(HERE, "decode_with_stoqey.js"), port, "3"])
         status |= compare(work, expected, stoqey, "stoqey")
         if client_program:
-            ours = decode_against_fresh_simulator(sim_binary, lambda port: [client_program, port, "1", PLAN])
+            ours = decode_against_fresh_simulator(sim_binary, lambda port: [client_program, port, "1", PLAN],
+                                                  with_foreign_messages=True)
             # The client prints TWS's notices as lines of their own; the document is the last line.
             ours = ours.strip().splitlines()[-1] if ours.strip() else ours
             status |= compare(work, expected, ours, "twsclient", client=True)
