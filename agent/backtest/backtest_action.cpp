@@ -2,6 +2,7 @@
 
 #include <boost/json/object.hpp>
 
+#include <string>
 #include <string_view>
 
 #include "backtest/bar_table_builder.hpp"
@@ -12,6 +13,19 @@
 namespace backtest {
 
 namespace json = boost::json;
+
+namespace {
+
+// An error reply (TWS not linked, no contract) has no "data"; the failure says
+// what the broker side answered rather than which member was missing.
+const json::value& bar_rows(const json::value& history, const std::string& symbol) {
+  if (const json::value* rows = runtime::find_member(history, "data")) return *rows;
+  const json::value* error = runtime::find_member(history, "error");
+  const std::string why = error && error->is_string() ? std::string(error->get_string()) : "the reply holds no bars";
+  throw HistoricalDataError("historical data for " + symbol + ": " + why);
+}
+
+}  // namespace
 
 boost::asio::awaitable<runtime::Reply> backtest_strategy(const json::value& payload,
                                                          const runtime::Dispatch& dispatch) {
@@ -30,8 +44,7 @@ boost::asio::awaitable<runtime::Reply> backtest_strategy(const json::value& payl
   const std::string_view action = "get_historical_data";
   json::object request{{"symbol", config.symbol}, {"duration", "1 Y"}, {"candle_size", config.timeframe}};
   const json::value history = co_await dispatch(action, std::move(request));
-  // Direct lookup: an error reply has no "data", and the failure propagates.
-  const vantrel::BarTable bars = bar_table_from_rows(runtime::member(history, "data"));
+  const vantrel::BarTable bars = bar_table_from_rows(bar_rows(history, config.symbol));
 
   const vantrel::BacktestEngine engine = make_engine(config);
   co_return json::object{{"type", "backtest"}, {"data", engine.run(bars)}};

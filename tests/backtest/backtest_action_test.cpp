@@ -91,10 +91,23 @@ TEST(BacktestStrategy, EmptyBarListGivesAResultWithoutTrades) {
   EXPECT_TRUE(reply.at("data").at("trades").as_array().empty());
 }
 
-TEST(BacktestStrategy, ErrorReplyWithoutDataFails) {
-  for (const char* error : {"Not connected to TWS", "No contract found for AAPL"}) {
-    FakeDispatch fake{json::object{{"error", error}}, {}};
-    EXPECT_THROW(run_backtest(json::object{{"prompt", prompt}}, fake), runtime::PayloadError) << error;
+TEST(BacktestStrategy, ErrorReplyFailsWithTheBrokerSidesAnswer) {
+  const struct {
+    json::value reply;
+    const char* failure;
+  } cases[] = {
+      {json::object{{"error", "Not connected to TWS"}}, "historical data for AAPL: Not connected to TWS"},
+      {json::object{{"error", "No contract found for AAPL"}}, "historical data for AAPL: No contract found for AAPL"},
+      {json::object{{"type", "historical"}}, "historical data for AAPL: the reply holds no bars"},
+  };
+  for (const auto& c : cases) {
+    FakeDispatch fake{c.reply, {}};
+    try {
+      run_backtest(json::object{{"prompt", prompt}}, fake);
+      ADD_FAILURE() << "a backtest ran without bars: " << c.failure;
+    } catch (const backtest::HistoricalDataError& e) {
+      EXPECT_STREQ(e.what(), c.failure);
+    }
     EXPECT_EQ(fake.calls.size(), 1u) << "the strategy is parsed and the bars asked for before the failure";
   }
 }

@@ -110,7 +110,8 @@ TEST(BacktestE2e, WithoutTwsLinkTheStrategyIsParsedThenTheRequestFails) {
   EXPECT_EQ(session.ask(request("backtest_strategy", {{"prompt", crossover}}), 8s), std::nullopt);
   EXPECT_TRUE(session.agent.wait_for_line("⚙️ Running backtest...", 5s));
   EXPECT_TRUE(session.agent.wait_for_line("⚙️ Getting historical data for AAPL", 5s));
-  expect_backend_redialled(session);
+  EXPECT_EQ(expect_backend_redialled(session),
+            std::string(line::unexpected_error_prefix) + "historical data for AAPL: Not connected to TWS");
   EXPECT_TRUE(sim.journal.of("reqHistoricalData").empty());
   // The link stays usable after the redial.
   EXPECT_EQ(session.ask(R"({"action": "get_pnl"})", 20s), R"({"error": "Not connected to TWS"})");

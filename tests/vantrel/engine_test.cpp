@@ -137,12 +137,15 @@ TEST(BacktestEngine, EmptyTableGivesNoTrades) {
   EXPECT_TRUE(all_finite(result)) << json::serialize(result);
 }
 
-TEST(BacktestEngine, NoLosingTradeLeavesProfitFactorUndefined) {
+TEST(BacktestEngine, NoLossLeavesProfitFactorAndDrawdownDurationUndefined) {
   // One winning trade: entered at 11, closed at the end at 12.
   const auto table = daily({{9, 9, 9, 9}, {10, 11, 10, 11}, {11, 12, 11, 12}, {12, 12, 12, 12}});
   const json::value result = vantrel::BacktestEngine(vantrel::StrategyConfig(close_crosses(10.5))).run(table);
   EXPECT_EQ(result.at("metrics").at("trades"), 1);
   EXPECT_TRUE(result.at("metrics").at("profit_factor").is_null());
+  // The equity never falls below an earlier peak.
+  EXPECT_EQ(result.at("metrics").at("max_drawdown_pct").to_number<double>(), 0.0);
+  EXPECT_TRUE(result.at("metrics").at("max_drawdown_duration_days").is_null());
   EXPECT_EQ(result.at("metrics").at("win_rate_pct").to_number<double>(), 100.0);
   EXPECT_TRUE(all_finite(result));
 }
@@ -199,10 +202,73 @@ const ExitCase exit_cases[] = {
     {"CostsOnBothFills", R"({"stop_loss_pct":5,"slippage_pct":1,"commission_pct":0.1,"commission_per_trade":1})",
      {{100, 100, 100, 100}, {100, 101, 99, 100}, {100, 100, 90, 92}, {92, 92, 92, 92}}, 94.9905, 2, "stop_loss",
      (94.9905 - 101) * 10 - (1010 * 0.001 + 1) - (949.905 * 0.001 + 1)},
+    // Held for two bars after the entry bar, closed at bar 3's close.
+    {"TimeExitAtTheClose", R"({"exit_after_bars":2,"take_profit_pct":50})",
+     {{100, 100, 100, 100}, {100, 101, 99, 100}, {100, 102, 99, 101}, {101, 104, 100, 103}, {103, 110, 103, 109}},
+     103, 3, "time_exit", 30},
+    {"StopBeforeTimeExitInTheSameBar", R"({"exit_after_bars":1,"stop_loss_pct":5})",
+     {{100, 100, 100, 100}, {100, 101, 99, 100}, {100, 100, 94, 96}, {96, 96, 96, 96}}, 95, 2, "stop_loss", -50},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExitsInsideBar, testing::ValuesIn(exit_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Stops and targets in ATRs. Every bar spans 2 around a close of 100, so the
+// 2-bar ATR is 2 from bar 2 on; the entry signal of bars 0 and 1 comes before
+// the ATR is known and is not acted on, so the trade opens at bar 3.
+struct AtrCase {
+  const char* name;
+  const char* settings;
+  Bar exit_bar;  // bar 4
+  double exit_price;
+  const char* reason;
+};
+
+class AtrExits : public testing::TestWithParam<AtrCase> {};
+
+TEST_P(AtrExits, MultiplesOfTheAtrAtTheSignal) {
+  json::object o = json::parse(R"({"symbol":"T","timeframe":"1 day","position_size_shares":10,"atr_period":2,
+    "entry":[[{"left":{"indicator":"close"},"op":"above","right":{"indicator":"value","value":0}}]]})").as_object();
+  const json::value settings = json::parse(GetParam().settings);
+  for (const auto& [k, v] : settings.as_object()) o[k] = v;
+  const Bar flat{100, 101, 99, 100};
+  const auto sim = vantrel::BacktestEngine(vantrel::StrategyConfig(o))
+                       .simulate(daily({flat, flat, flat, flat, GetParam().exit_bar, flat}));
+  ASSERT_FALSE(sim.trades.empty());
+  const auto& t = sim.trades.front();
+  EXPECT_EQ(t.entry_bar, 3u);
+  EXPECT_EQ(t.exit_bar, 4u);
+  EXPECT_NEAR(t.exit_price, GetParam().exit_price, 1e-9);
+  EXPECT_EQ(t.exit_reason, GetParam().reason);
+}
+
+const AtrCase atr_cases[] = {
+    {"LongStop", R"({"stop_loss_atr":1.5})", {100, 101, 96.5, 98}, 97, "stop_loss"},
+    {"LongTarget", R"({"take_profit_atr":2})", {100, 104.5, 99.5, 104}, 104, "take_profit"},
+    {"ShortStop", R"({"direction":"short","stop_loss_atr":1})", {100, 102.5, 99.5, 102}, 102, "stop_loss"},
+    {"ShortTarget", R"({"direction":"short","take_profit_atr":3})", {100, 100.5, 93, 95}, 94, "take_profit"},
+    // With a percentage too, the stop nearer the entry is the one that counts.
+    {"NearerOfPercentAndAtrStop", R"({"stop_loss_atr":1.5,"stop_loss_pct":2})", {100, 101, 96.5, 98}, 98, "stop_loss"},
+    {"NearerOfPercentAndAtrTarget", R"({"take_profit_atr":1,"take_profit_pct":10})", {100, 104.5, 99.5, 104}, 102,
+     "take_profit"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AtrExits, testing::ValuesIn(atr_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BacktestEngine, ShiftedOperandsReadEarlierBars) {
+  // Enter when the close is above yesterday's, leave when it is below the close two bars back.
+  const vantrel::StrategyConfig config(json::parse(R"({"symbol":"T","timeframe":"1 day","position_size_shares":1,
+    "entry":[[{"left":{"indicator":"close"},"op":"above","right":{"indicator":"close","shift":1}}]],
+    "exit":[[{"left":{"indicator":"close"},"op":"below","right":{"indicator":"close","shift":2}}]]})").as_object());
+  const auto sim = vantrel::BacktestEngine(config).simulate(
+      daily({{10, 10, 10, 10}, {9, 9, 9, 9}, {11, 11, 11, 11}, {12, 12, 12, 12}, {10.5, 10.5, 10.5, 10.5},
+             {8, 8, 8, 8}, {8, 8, 8, 8}}));
+  ASSERT_EQ(sim.trades.size(), 1u);
+  EXPECT_EQ(sim.trades[0].entry_bar, 3u);  // 11 > 9 at bar 2
+  EXPECT_EQ(sim.trades[0].exit_bar, 5u);   // 10.5 < 11 at bar 4; 12 < 9 at bar 3 was false
+  EXPECT_EQ(sim.trades[0].exit_reason, "signal");
+}
 
 // A made-up but price-like series: a slow wave plus a fast one.
 vantrel::BarTable wave(std::size_t n) {

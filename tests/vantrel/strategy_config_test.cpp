@@ -36,6 +36,29 @@ TEST(StrategyConfig, WritesBackWhatTheParserGave) {
   EXPECT_EQ(json::value(vantrel::StrategyConfig(fields).to_json()), json::value(fields));
 }
 
+TEST(StrategyConfig, AtrExitsAndShiftsRoundTrip) {
+  json::object fields = with("stop_loss_atr", "2");
+  fields["take_profit_atr"] = 3.5;
+  fields["atr_period"] = 10;
+  fields["exit_after_bars"] = 7;
+  fields["exit"] = json::parse(R"([[{"left":{"indicator":"close"},"op":"below","right":{"indicator":"low","shift":1}}]])");
+  const vantrel::StrategyConfig config(fields);
+  EXPECT_EQ(config.stop_loss_atr, 2.0);
+  EXPECT_EQ(config.atr_period, 10);
+  EXPECT_EQ(config.exit_after_bars, 7);
+  EXPECT_EQ(config.exit[0][0].right.shift, 1);
+  const json::object back = config.to_json();
+  EXPECT_EQ(back.at("take_profit_atr"), 3.5);
+  EXPECT_EQ(back.at("exit_after_bars"), 7);
+  EXPECT_EQ(json::value(vantrel::StrategyConfig(back).to_json()), json::value(back));
+  // Defaults: no ATR exits, a 14-bar ATR, no time exit, no shift written.
+  const json::object plain = vantrel::StrategyConfig(json::parse(minimal).as_object()).to_json();
+  EXPECT_TRUE(plain.at("stop_loss_atr").is_null());
+  EXPECT_EQ(plain.at("atr_period"), 14);
+  EXPECT_TRUE(plain.at("exit_after_bars").is_null());
+  EXPECT_FALSE(plain.at("entry").at(0).at(0).at("left").as_object().contains("shift"));
+}
+
 struct Refused {
   const char* member;
   const char* value_json;  // nullptr: the member is removed
@@ -83,6 +106,14 @@ const Refused refused[] = {
     {"exit",
      R"([[{"left":{"indicator":"macd","fast":12,"slow":26,"signal":9,"output":"upper"},"op":"above","right":{"indicator":"open"}}]])",
      "strategy field 'exit[0][0].left.output' must be line, signal or histogram"},
+    {"exit", R"([[{"left":{"indicator":"close","shift":-1},"op":"above","right":{"indicator":"open"}}]])",
+     "strategy field 'exit[0][0].left.shift' must be a whole number of bars"},
+    {"exit", R"([[{"left":{"indicator":"close"},"op":"above","right":{"indicator":"value","value":1,"shift":1}}]])",
+     "strategy field 'exit[0][0].right.shift' is not a member of a value operand"},
+    {"stop_loss_atr", "0", "strategy field 'stop_loss_atr' must be greater than zero"},
+    {"take_profit_atr", "\"2\"", "strategy field 'take_profit_atr' must be a number"},
+    {"atr_period", "0", "strategy field 'atr_period' must be a whole number of bars"},
+    {"exit_after_bars", "2.5", "strategy field 'exit_after_bars' must be a whole number of bars"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, RefusesConfig, testing::ValuesIn(refused));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "vantrel/indicators.hpp"
 #include "vantrel/metrics.hpp"
 #include "vantrel/signals.hpp"
 
@@ -25,6 +26,7 @@ struct Position {
   double quantity;
   double entry_commission;
   double extreme;  // best price seen since entry, for the trailing stop
+  double atr;      // the ATR at the signal bar's close, for stops and targets in ATRs
 };
 
 json::value finite_or_null(double x) { return std::isfinite(x) ? json::value(x) : json::value(nullptr); }
@@ -51,6 +53,11 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
   double cash = config_.initial_capital;
   std::optional<Position> position;
   enum class Pending { none, enter, exit } pending = Pending::none;
+  // Stops and targets in ATRs need the ATR known when the entry is decided; until
+  // it is defined (its warm-up) an entry signal is not acted on.
+  const bool sized_by_atr = config_.stop_loss_atr || config_.take_profit_atr;
+  indicators::Atr atr(config_.atr_period);
+  double signal_atr = indicators::undefined;
 
   const auto close_position = [&](std::size_t bar, double price, const char* reason) {
     const double fee = commission(price * position->quantity);
@@ -72,7 +79,7 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
   const auto market_exit = [&](double price) { return price * (1.0 - side * slip); };
 
   for (std::size_t i = 0; i < n; ++i) {
-    if (pending == Pending::enter && !position) {
+    if (pending == Pending::enter && !position && !(sized_by_atr && std::isnan(signal_atr))) {
       const double price = bars.open[i] * (1.0 + side * slip);
       const double per_share = price * (1.0 + config_.commission_pct / 100.0);
       const double affordable = std::floor((cash - config_.commission_per_trade) / per_share);
@@ -84,7 +91,7 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
       if (quantity >= 1) {
         const double fee = commission(price * quantity);
         cash -= side * price * quantity + fee;
-        position = Position{i, price, quantity, fee, bars.open[i]};
+        position = Position{i, price, quantity, fee, bars.open[i], signal_atr};
       }
     } else if (pending == Pending::exit && position) {
       close_position(i, market_exit(bars.open[i]), "signal");
@@ -96,12 +103,21 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
       std::optional<double> stop;
       const char* stop_reason = "stop_loss";
       if (config_.stop_loss_pct) stop = entry * (1.0 - side * *config_.stop_loss_pct / 100.0);
+      // Given both ways, the stop nearer the entry wins, and so does the nearer target.
+      if (config_.stop_loss_atr) {
+        const double atr_stop = entry - side * *config_.stop_loss_atr * position->atr;
+        if (!stop || side * (atr_stop - *stop) > 0) stop = atr_stop;
+      }
       if (config_.trailing_stop_pct) {
         const double trail = position->extreme * (1.0 - side * *config_.trailing_stop_pct / 100.0);
         if (!stop || side * (trail - *stop) > 0) stop = trail, stop_reason = "trailing_stop";
       }
       std::optional<double> target;
       if (config_.take_profit_pct) target = entry * (1.0 + side * *config_.take_profit_pct / 100.0);
+      if (config_.take_profit_atr) {
+        const double atr_target = entry + side * *config_.take_profit_atr * position->atr;
+        if (!target || side * (atr_target - *target) < 0) target = atr_target;
+      }
 
       // Prices against the position are lows for a long, highs for a short.
       const double adverse = is_long ? bars.low[i] : bars.high[i];
@@ -120,6 +136,10 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
       }
     }
 
+    if (position && config_.exit_after_bars &&
+        i == position->entry_bar + static_cast<std::size_t>(*config_.exit_after_bars)) {
+      close_position(i, market_exit(bars.close[i]), "time_exit");
+    }
     if (position && i + 1 == n) {
       close_position(i, market_exit(bars.close[i]), "end_of_data");
     }
@@ -127,6 +147,7 @@ Simulation BacktestEngine::simulate(const BarTable& bars) const {
 
     // The close of bar i is known only now; what it decides happens at bar i+1.
     signals.advance(bars, i);
+    signal_atr = atr.next(bars.high[i], bars.low[i], bars.close[i]);
     if (i + 1 < n) {
       if (!position && signals.entry()) pending = Pending::enter;
       else if (position && signals.exit()) pending = Pending::exit;

@@ -152,7 +152,8 @@ json::object summarize(const BarTable& bars, const Simulation& run, double initi
     if (at_peak) last_at_peak = i;
   }
   m["max_drawdown_pct"] = number(-max_drawdown * 100.0);
-  m["max_drawdown_duration_days"] = number(longest_days);
+  // No drawdown at all: the duration is undefined, not zero.
+  m["max_drawdown_duration_days"] = number(max_drawdown > 0 ? longest_days : nan);
   m["calmar_ratio"] = number(max_drawdown > 0 ? annual_return / max_drawdown : nan);
 
   const auto& trades = run.trades;

@@ -42,11 +42,13 @@ std::optional<double> optional_positive(const json::value& v, const std::string&
   return positive(v, where);
 }
 
-int period(const json::value& v, const std::string& where) {
+int whole_bars(const json::value& v, const std::string& where, double least) {
   const double x = number(v, where);
-  if (x < 1 || x != std::floor(x) || x > 100000) fail(where, "must be a whole number of bars");
+  if (x < least || x != std::floor(x) || x > 100000) fail(where, "must be a whole number of bars");
   return static_cast<int>(x);
 }
+
+int period(const json::value& v, const std::string& where) { return whole_bars(v, where, 1); }
 
 std::string text(const json::value& v, const std::string& where) {
   if (!v.is_string() || v.get_string().empty()) fail(where, "must be a non-empty text");
@@ -85,6 +87,10 @@ Operand read_operand(const json::value& v, const std::string& where) {
     const std::string name(key);
     const std::string at = where + "." + name;
     if (name == "indicator") continue;
+    if (name == "shift" && operand.indicator != "value") {
+      operand.shift = whole_bars(value, at, 0);
+      continue;
+    }
     if (std::find(known->second.begin(), known->second.end(), name) == known->second.end())
       fail(at, "is not a member of a " + operand.indicator + " operand");
     if (name == "period") operand.period = period(value, at);
@@ -143,6 +149,7 @@ json::value operand_json(const Operand& operand) {
     else if (name == "value") o["value"] = operand.value;
     else if (name == "output") o["output"] = operand.output;
   }
+  if (operand.shift != 0) o["shift"] = operand.shift;
   return o;
 }
 
@@ -178,6 +185,16 @@ const std::map<std::string, Setter, std::less<>>& setters() {
        [](StrategyConfig& c, const json::value& v) { c.take_profit_pct = optional_positive(v, "take_profit_pct"); }},
       {"trailing_stop_pct",
        [](StrategyConfig& c, const json::value& v) { c.trailing_stop_pct = optional_positive(v, "trailing_stop_pct"); }},
+      {"stop_loss_atr",
+       [](StrategyConfig& c, const json::value& v) { c.stop_loss_atr = optional_positive(v, "stop_loss_atr"); }},
+      {"take_profit_atr",
+       [](StrategyConfig& c, const json::value& v) { c.take_profit_atr = optional_positive(v, "take_profit_atr"); }},
+      {"atr_period", [](StrategyConfig& c, const json::value& v) { c.atr_period = period(v, "atr_period"); }},
+      {"exit_after_bars",
+       [](StrategyConfig& c, const json::value& v) {
+         if (v.is_null()) c.exit_after_bars.reset();
+         else c.exit_after_bars = period(v, "exit_after_bars");
+       }},
       {"position_size_pct",
        [](StrategyConfig& c, const json::value& v) { c.position_size_pct = positive(v, "position_size_pct"); }},
       {"position_size_shares",
@@ -220,6 +237,10 @@ json::object StrategyConfig::to_json() const {
                       {"stop_loss_pct", optional_json(stop_loss_pct)},
                       {"take_profit_pct", optional_json(take_profit_pct)},
                       {"trailing_stop_pct", optional_json(trailing_stop_pct)},
+                      {"stop_loss_atr", optional_json(stop_loss_atr)},
+                      {"take_profit_atr", optional_json(take_profit_atr)},
+                      {"atr_period", atr_period},
+                      {"exit_after_bars", exit_after_bars ? json::value(*exit_after_bars) : json::value(nullptr)},
                       {"position_size_pct", position_size_pct},
                       {"position_size_shares", optional_json(position_size_shares)},
                       {"initial_capital", initial_capital},

@@ -1,6 +1,7 @@
 #include "vantrel/signals.hpp"
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -31,10 +32,20 @@ struct HighLow {
 using State = std::variant<Column, Constant, indicators::Sma, indicators::Ema, indicators::Rsi, indicators::Atr,
                            MacdOutput, BandOutput, HighLow>;
 
-// One operand's value at the current and the previous close.
+// One operand's value at the current and the previous close. A shifted operand
+// keeps its last shift+1 values and reads the oldest.
 struct Slot {
   State state;
+  std::size_t shift = 0;
+  std::deque<double> recent;
   double now = indicators::undefined, before = indicators::undefined;
+
+  void take(double value) {
+    recent.push_back(value);
+    if (recent.size() > shift + 1) recent.pop_front();
+    before = now;
+    now = recent.size() == shift + 1 ? recent.front() : indicators::undefined;
+  }
 };
 
 State state_of(const Operand& o) {
@@ -131,18 +142,20 @@ bool any_holds(const Alternatives& rule, const std::vector<Slot>& slots) {
   return false;
 }
 
+// Operands that are the same line share one slot.
+using Known = std::map<std::tuple<std::string, int, int, int, int, double, std::string, double, int>, std::size_t>;
+
 }  // namespace
 
 struct SignalReader::Lines {
   std::vector<Slot> slots;
   Alternatives entry, exit;
 
-  std::size_t slot_of(const Operand& o, std::map<std::tuple<std::string, int, int, int, int, double, std::string, double>,
-                                                 std::size_t>& known) {
-    const auto key = std::make_tuple(o.indicator, o.period, o.fast, o.slow, o.signal, o.width, o.output, o.value);
+  std::size_t slot_of(const Operand& o, Known& known) {
+    const auto key = std::make_tuple(o.indicator, o.period, o.fast, o.slow, o.signal, o.width, o.output, o.value, o.shift);
     const auto found = known.find(key);
     if (found != known.end()) return found->second;
-    slots.push_back(Slot{state_of(o)});
+    slots.push_back(Slot{state_of(o), static_cast<std::size_t>(o.shift), {}});
     known.emplace(key, slots.size() - 1);
     return slots.size() - 1;
   }
@@ -158,7 +171,7 @@ struct SignalReader::Lines {
 };
 
 SignalReader::SignalReader(const Rule& entry, const Rule& exit) : lines_(std::make_unique<Lines>()) {
-  std::map<std::tuple<std::string, int, int, int, int, double, std::string, double>, std::size_t> known;
+  Known known;
   lines_->entry = lines_->compile(entry, known);
   lines_->exit = lines_->compile(exit, known);
 }
@@ -169,10 +182,7 @@ SignalReader& SignalReader::operator=(SignalReader&&) noexcept = default;
 
 void SignalReader::advance(const BarTable& bars, std::size_t i) {
   const Advance step{bars, i};
-  for (Slot& s : lines_->slots) {
-    s.before = s.now;
-    s.now = std::visit(step, s.state);
-  }
+  for (Slot& s : lines_->slots) s.take(std::visit(step, s.state));
   entry_ = any_holds(lines_->entry, lines_->slots);
   exit_ = any_holds(lines_->exit, lines_->slots);
 }

@@ -22,7 +22,7 @@ struct Trade {
   double quantity = 0;
   double profit = 0;       // after both commissions
   double return_pct = 0;   // profit over the entry value, in percent
-  std::string exit_reason; // signal, stop_loss, trailing_stop, take_profit, end_of_data
+  std::string exit_reason; // signal, stop_loss, trailing_stop, take_profit, time_exit, end_of_data
 };
 
 // What a run produced before it is summarised.

@@ -24,6 +24,7 @@ struct Operand {
   double width = 0;            // bollinger: standard deviations
   std::string output;          // macd: line/signal/histogram; bollinger: upper/middle/lower
   double value = 0;            // value
+  int shift = 0;               // the value this many bars ago (not for constants)
 
   bool operator==(const Operand&) const = default;
 };
@@ -46,6 +47,10 @@ struct StrategyConfig {
   std::optional<double> stop_loss_pct;
   std::optional<double> take_profit_pct;
   std::optional<double> trailing_stop_pct;
+  std::optional<double> stop_loss_atr;     // multiples of the ATR at the signal bar
+  std::optional<double> take_profit_atr;
+  int atr_period = 14;                     // the ATR those multiples use
+  std::optional<int> exit_after_bars;      // exit at the close of the Nth bar after the entry bar
   double position_size_pct = 100;    // of equity, used when no share count is given
   std::optional<double> position_size_shares;
   double initial_capital = 100000;
