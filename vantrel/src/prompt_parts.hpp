@@ -14,17 +14,26 @@ namespace vantrel::prompt {
 // upper-case word that is not a trading term. Blanks it in `text`.
 std::string read_symbol(const std::string& original, std::string& text);
 
+// The lower-cased prompt made uniform: numbers in words as digits, arrows and
+// shorthand ("x-over", "thru", "mid band") as plain words.
+std::string normalized_text(std::string text);
+
 // The broker's bar-size text ("1 day", "30 mins", ...), or "" when none is named.
 std::string read_timeframe(std::string& text);
 
 // Stops, targets, sizing, capital and costs, as members of `out`.
 void read_settings(std::string& text, boost::json::object& out);
 
+// Exits in ATRs and after a number of bars, which depend on the bar size.
+void read_bar_settings(std::string& text, const std::string& timeframe, boost::json::object& out);
+
 struct Rules {
   boost::json::array entry;
   boost::json::array exit;
   std::string direction;  // "long" or "short"
 };
-Rules read_rules(const std::string& text);
+// `has_exit_order`: a stop, target or time exit was given, so an exit verb
+// without a condition ("cover with a 5% stop") is not a missing rule.
+Rules read_rules(const std::string& text, const std::string& timeframe, bool has_exit_order);
 
 }  // namespace vantrel::prompt

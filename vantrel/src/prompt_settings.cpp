@@ -1,6 +1,7 @@
-// Symbol, bar size and the money and risk settings of a strategy prompt.
+// Bar size and the money and risk settings of a strategy prompt.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -34,50 +35,7 @@ double to_number(std::string digits) {
   return std::stod(digits);
 }
 
-// Upper-case words traders write that are not tickers.
-const std::set<std::string>& not_tickers() {
-  static const std::set<std::string> words{
-      "A", "I", "AND", "OR", "IF", "THE", "WHEN", "BUY", "SELL", "LONG", "SHORT", "EXIT", "ENTRY", "ENTER",
-      "STOP", "LOSS", "TP", "SL", "TS", "SMA", "EMA", "MA", "RSI", "MACD", "ATR", "BB", "BOLL", "USD", "EUR",
-      "ETF", "RTH", "PNL", "P", "L", "OHLC", "OHLCV", "VWAP", "ON", "AT", "OF", "TO", "IN", "IS", "BE", "MY",
-      "NOT", "NO", "ALL", "UP", "DOWN", "HIGH", "LOW", "OPEN", "CLOSE", "PRICE", "DAY", "NYSE", "NASDAQ",
-      "AMEX", "ARCA", "SMART", "IBKR", "TWS", "US", "UK", "EU", "CEO", "EPS", "PE", "AM", "PM", "UTC", "EST",
-      "ET", "BPS", "K", "M", "D", "H", "W"};
-  return words;
-}
-
 }  // namespace
-
-std::string read_symbol(const std::string& original, std::string& text) {
-  static const std::regex dollar(R"(\$([A-Za-z]{1,5}(?:\.[A-Za-z])?)\b)");
-  static const std::regex named(R"(\b(?:ticker|symbol)\s*[:=]?\s*([A-Za-z]{1,5}(?:\.[A-Za-z])?)\b)",
-                                std::regex::icase);
-  static const std::regex upper(R"(\b[A-Z]{1,5}(?:\.[A-Z])?\b)");
-
-  std::set<std::string> found;
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  const auto collect = [&](const std::regex& pattern, int group, bool skip_terms) {
-    for (auto it = std::sregex_iterator(original.begin(), original.end(), pattern); it != std::sregex_iterator();
-         ++it) {
-      std::string word = (*it)[group].str();
-      std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
-      if (skip_terms && not_tickers().count(word)) continue;
-      found.insert(word);
-      spans.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
-    }
-  };
-  collect(dollar, 1, false);
-  if (found.empty()) collect(named, 1, true);
-  if (found.empty()) collect(upper, 0, true);
-  if (found.empty()) throw StrategyParseError("no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)");
-  if (found.size() > 1) {
-    std::string list;
-    for (const auto& s : found) list += (list.empty() ? "" : ", ") + s;
-    throw StrategyParseError("more than one trading symbol found: " + list + " (a strategy trades one symbol)");
-  }
-  for (const auto& [at, length] : spans) blank(text, at, length);
-  return *found.begin();
-}
 
 std::string read_timeframe(std::string& text) {
   struct Size {
@@ -86,17 +44,18 @@ std::string read_timeframe(std::string& text) {
   };
   static const std::vector<Size> sizes{
       {std::regex(R"(\b(\d+)\s*-?\s*(?:seconds?|secs?)\b|\b(\d+)s\b)"), "1 secs", " secs"},
-      {std::regex(R"(\b(\d+)\s*-?\s*(?:minutes?|mins?)\b|\b(\d+)m\b)"), "1 min", " mins"},
+      {std::regex(R"(\b(\d+)\s*-?\s*(?:minutes?|mins?)\b(?!\s*(?:sma|ema|ma|moving|rsi|atr|high|low))|\b(\d+)m\b)"), "1 min", " mins"},
       {std::regex(R"(\b(\d+)\s*-?\s*(?:hours?|hrs?)\b(?!\s*(?:sma|ema|ma|moving|rsi|atr|high|low))|\b(\d+)h\b)"),
        "1 hour", " hours"},
       {std::regex(R"(\bhourly\b)"), "1 hour", ""},
       {std::regex(R"(\b(?:daily|1\s*-?\s*day\s+(?:bars?|candles?|chart|timeframe)|day\s+(?:bars|candles)|1d)\b)"),
        "1 day", ""},
-      {std::regex(R"(\b(?:weekly|1\s*-?\s*week\s+(?:bars?|candles?|chart|timeframe)|week\s+(?:bars|candles)|1w)\b)"),
+      {std::regex(R"(\b(?:weekly|1\s*-?\s*week\s+(?:bars?|candles?|chart|timeframe)|week\s+(?:bars|candles)|1w|1\s*wk)\b)"),
        "1 week", ""},
-      {std::regex(R"(\b(?:monthly|1\s*-?\s*month\s+(?:bars?|candles?|chart|timeframe)|month\s+(?:bars|candles))\b)"),
+      {std::regex(R"(\b(?:monthly|1\s*-?\s*month\s+(?:bars?|candles?|chart|timeframe)|month\s+(?:bars|candles)|1\s*mo)\b)"),
        "1 month", ""},
   };
+
   // The bar sizes the broker offers; anything else would be refused there.
   static const std::set<std::string> offered{
       "1 secs", "5 secs", "10 secs", "15 secs", "30 secs", "1 min", "2 mins", "3 mins", "5 mins", "10 mins",
@@ -125,38 +84,55 @@ std::string read_timeframe(std::string& text) {
   return *found.begin();
 }
 
-void read_settings(std::string& text, json::object& out) {
-  // Optional lead-in words, so that "with a 5% stop loss" leaves nothing behind.
-#define LEAD R"((?:\b(?:with|and|use|using|plus|set)\s+)?(?:\b(?:an?|the)\s+)?)"
-#define NUM R"((\d+(?:\.\d+)?))"
-  static const std::regex trailing(LEAD "(?:" NUM R"(\s*%\s*trailing[- ]?stop(?:[- ]?loss)?|trailing[- ]?stop(?:[- ]?loss)?\s*(?:of|at|:|=)?\s*)" NUM R"(\s*%))");
-  static const std::regex stop(LEAD "(?:" NUM R"(\s*%\s*(?:stop[- ]?loss|stop|sl)\b|\b(?:stop[- ]?loss|stop|sl)\s*(?:of|at|:|=)?\s*)" NUM R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?))");
-  static const std::regex target(LEAD "(?:" NUM R"(\s*%\s*(?:take[- ]?profit|profit[- ]?target|target|tp)\b|\b(?:take[- ]?profit|profit[- ]?target|target|tp)\s*(?:of|at|:|=)?\s*)" NUM R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?))");
-  static const std::regex shares(LEAD R"(\b(\d+)\s*shares?\b(?:\s+of\b)?)");
-  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|risk)\s*(?:of|:|=)?\s*)?)" NUM R"(\s*%\s*(?:of\s+(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)|position\s+size)|\bposition\s+size\s*(?:of|:|=)?\s*)" NUM R"(\s*%)");
-  static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
-  static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|cash|balance)\b|\bstart(?:ing)?\s+with\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)");
-  static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*(%|bps|basis\s+points?)\s*commissions?\b|\bcommissions?\s*(?:of|:|=)?\s*)" NUM R"(\s*(%|bps|basis\s+points?)(?:\s*per\s+(?:trade|order|side))?))");
-  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:commissions?|per\s+trade|a\s+trade|per\s+order)\b|\bcommissions?\s*(?:of|:|=)?\s*\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
-  static const std::regex no_commission(LEAD R"(\b(?:no\s+commissions?|commission[- ]free|zero\s+commissions?)\b)");
-  static const std::regex slippage(LEAD "(?:" NUM R"(\s*(%|bps|basis\s+points?)\s*(?:of\s+)?slippage\b|\bslippage\s*(?:of|:|=)?\s*)" NUM R"(\s*(%|bps|basis\s+points?)))");
-  static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+slippage\b)");
-#undef LEAD
-#undef NUM
+namespace {
 
-  const auto first_of = [](const std::smatch& m, std::initializer_list<int> groups) {
-    for (int g : groups)
-      if (m[g].matched) return m[g].str();
-    return std::string();
-  };
-  const auto once = [&out](const char* field, json::value value) {
-    if (out.contains(field) && out.at(field) != value)
-      throw StrategyParseError(std::string("two different values given for ") + field);
-    out[field] = std::move(value);
-  };
+// A field given twice must agree.
+void set_once(json::object& out, const char* field, json::value value) {
+  if (out.contains(field) && out.at(field) != value)
+    throw StrategyParseError(std::string("two different values given for ") + field);
+  out[field] = std::move(value);
+}
+
+std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
+  for (int g : groups)
+    if (m[g].matched) return m[g].str();
+  return std::string();
+}
+
+// Optional lead-in words, so that "with a 5% stop loss" leaves nothing behind.
+#define LEAD R"((?:\b(?:with|and|use|using|plus|set|put|pay|i\s+pay|add|include|please\s+add|please\s+include|i'd\s+like|i\s+use)\s+)*(?:\b(?:an?|the)\s+)?)"
+#define NUM R"((\d+(?:\.\d+)?))"
+#define COST_UNIT R"((%|bps?|basis\s+points?))"
+
+}  // namespace
+
+void read_settings(std::string& text, json::object& out) {
+  static const std::regex trailing(LEAD "(?:" NUM R"(\s*%\s*trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?|\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?\s*(?:of|at|by|:|=)?\s*)" NUM R"(\s*%))");
+  static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
+  static const std::regex stop(LEAD "(?:" NUM R"(\s*%\s*(?:stop[- ]?loss|stop|sl)\b|\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)\s*(?:of|at|:|=|is)?\s*)" NUM R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?))");
+  static const std::regex target(LEAD "(?:" NUM R"(\s*%\s*(?:take[- ]?profit|profit[- ]?target|target|tp)\b|\b(?:take[- ]?profit|profit[- ]?target|target|tp)\s*(?:of|at|:|=|is)?\s*)" NUM R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?))");
+  // Chat shorthand without the sign: "sl 1.5 tp 3".
+  static const std::regex bare_stop(R"(\bsl\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))");
+  static const std::regex bare_target(R"(\btp\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))");
+  static const std::regex shares(LEAD R"(\b(\d+)\s*shares?\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
+  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest)\s*(?:of|:|=)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+per\s+trade)?|position\s+size)|\bposition\s+size\s*(?:of|:|=)?\s*)" NUM R"(\s*%)");
+  static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
+  static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
+  static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+with\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)");
+  static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is)?\s*)" NUM R"(\s*)" COST_UNIT R"((?:\s*per\s+(?:trade|order|side))?))");
+  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:commissions?|comms?|fees?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+in\s+commissions?)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is)?\s*\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
+  static const std::regex no_commission(LEAD R"(\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero\s+(?:commissions?|fees))\b)");
+  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:of\s+)?(?:slippage|slip)\b|\b(?:slippage|slip)\s*(?:of|:|=|is)?\s*)" NUM R"(\s*)" COST_UNIT ")");
+  static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+(?:slippage|slip)\b)");
+
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
+  const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
 
   consume(text, trailing, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(first_of(m, {1, 2}))); });
+  consume(text, pair, [&](const std::smatch& m) {
+    once("take_profit_pct", to_number(m[1]));
+    once("stop_loss_pct", to_number(m[2]));
+  });
   consume(text, stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(first_of(m, {1, 2}))); });
   consume(text, target, [&](const std::smatch& m) { once("take_profit_pct", to_number(first_of(m, {1, 2}))); });
   consume(text, commission_pct, [&](const std::smatch& m) {
@@ -170,15 +146,62 @@ void read_settings(std::string& text, json::object& out) {
   });
   consume(text, no_slippage, [&](const std::smatch&) { once("slippage_pct", 0.0); });
   consume(text, percent_size, [&](const std::smatch& m) { once("position_size_pct", to_number(first_of(m, {1, 2}))); });
+  consume(text, half_size, [&](const std::smatch&) { once("position_size_pct", 50.0); });
   consume(text, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
   consume(text, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
   consume(text, capital, [&](const std::smatch& m) {
-    double amount = to_number(first_of(m, {1, 3, 5}));
-    const std::string scale = first_of(m, {2, 4, 6});
+    double amount = to_number(first_of(m, {1, 3, 5, 7, 9, 11}));
+    const std::string scale = first_of(m, {2, 4, 6, 8, 10, 12});
     if (scale == "k") amount *= 1e3;
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
   });
 }
+
+void read_bar_settings(std::string& text, const std::string& timeframe, json::object& out) {
+#define ATRS R"(\s*(?:x|times)?\s*(?:the\s+)?(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?)"
+  static const std::regex atr_stop(LEAD "(?:" NUM ATRS R"(\s*(?:stop(?:[- ]?loss)?|sl)\b|\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?))");
+  static const std::regex atr_target(LEAD "(?:" NUM ATRS R"(\s*(?:target|take[- ]?profit|profit[- ]?target|tp)\b|\b(?:target|take[- ]?profit|profit[- ]?target|tp)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?))");
+  static const std::regex atr_length(R"((?:\b(?:using|with|on)\s+)?\b(?:an?|the)\s+(?:standard\s+)?(\d+)[- ]?(?:period|day|bar)s?\s+(?:atr|average\s+true\s+range)\b)");
+  static const std::regex time_exit(R"((?:\b(?:time\s+exit|exit|sell|cover|close(?:\s+the\s+(?:trade|position))?|get\s+out|out)\s+)?(?:\b(?:and\s+)?(?:after|in)\s+(\d+)\s+(bars?|candles?|days?|sessions?|weeks?|months?)|\b(\d+)\s+(bars?|candles?|days?|weeks?)\s+later|\bhold(?:ing)?\s+(?:it\s+)?(?:for\s+)?(\d+)\s+(bars?|candles?|days?|sessions?|weeks?))(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first))?)");
+#undef ATRS
+
+  const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
+  const auto length_of = [](const std::smatch& m, int first, int second) -> std::optional<int> {
+    const std::string s = first_of(m, {first, second});
+    if (s.empty()) return std::nullopt;
+    return std::stoi(s);
+  };
+  consume(text, atr_stop, [&](const std::smatch& m) {
+    once("stop_loss_atr", to_number(first_of(m, {1, 3})));
+    if (auto n = length_of(m, 2, 4)) once("atr_period", *n);
+  });
+  consume(text, atr_target, [&](const std::smatch& m) {
+    once("take_profit_atr", to_number(first_of(m, {1, 3})));
+    if (auto n = length_of(m, 2, 4)) once("atr_period", *n);
+  });
+  if (out.contains("stop_loss_atr") || out.contains("take_profit_atr"))
+    consume(text, atr_length, [&](const std::smatch& m) { once("atr_period", std::stoi(m[1])); });
+  consume(text, time_exit, [&](const std::smatch& m) {
+    const int count = std::stoi(first_of(m, {1, 3, 5}));
+    const std::string unit = first_of(m, {2, 4, 6});
+    // A holding time in days is a number of bars only on daily bars; a session
+    // of intraday bars has no fixed count.
+    const bool bars = unit.rfind("bar", 0) == 0 || unit.rfind("candle", 0) == 0 ||
+                      (unit.rfind("day", 0) == 0 && timeframe == "1 day") ||
+                      (unit.rfind("session", 0) == 0 && timeframe == "1 day") ||
+                      (unit.rfind("week", 0) == 0 && timeframe == "1 week") ||
+                      (unit.rfind("month", 0) == 0 && timeframe == "1 month");
+    if (!bars)
+      throw StrategyParseError("a holding time of " + std::to_string(count) + " " + unit + " on '" + timeframe +
+                               "' bars is not a number of bars");
+    if (count < 1) throw StrategyParseError("a holding time must be at least one bar");
+    once("exit_after_bars", count);
+  });
+}
+
+#undef LEAD
+#undef NUM
+#undef COST_UNIT
 
 }  // namespace vantrel::prompt

@@ -1,12 +1,13 @@
-// Entry and exit rules of a strategy prompt: "buy when <conditions>",
-// "sell when <conditions>", conditions joined by "and" / "or".
+// Entry, exit and filter rules of a strategy prompt, wherever they stand:
+// sentences are split into clauses, each clause into a role ("buy", "exit",
+// "only take trades") and a condition, in either order; a condition and a role
+// in neighbouring clauses of one sentence make one rule ("When RSI < 30, I buy").
 #include <boost/json/array.hpp>
 
 #include <algorithm>
-#include <optional>
-#include <regex>
 #include <set>
 
+#include "condition_reader.hpp"
 #include "prompt_parts.hpp"
 #include "vantrel/strategy_llm_parser.hpp"
 
@@ -16,373 +17,329 @@ namespace json = boost::json;
 
 namespace {
 
-using Tokens = std::vector<std::string>;
-
-Tokens tokenize(const std::string& text) {
-  static const std::regex token(R"(\$?\d+(?:\.\d+)?|[a-z]+|>=|<=|[()<>:,.;=\n])");
-  Tokens out;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
-    std::string t = it->str();
-    if (t == "\n") t = ".";
-    out.push_back(t[0] == '$' ? t.substr(1) : t);
-  }
-  return out;
+bool in(const std::string& word, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (word == w) return true;
+  return false;
 }
 
-bool is_number(const std::string& t) { return !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])); }
-bool is_separator(const std::string& t) { return t == "," || t == "." || t == ";"; }
-bool is_when(const std::string& t) { return t == "when" || t == "if" || t == "once" || t == "whenever" || t == ":"; }
-bool is_filler(const std::string& t) {
-  static const std::set<std::string> words{"with", "a", "an", "using", "then", "plus", "set", "also", "use", "the"};
-  return words.count(t) > 0;
-}
+enum class Role { none, long_entry, short_entry, entry, exit, filter, only_entry };
 
-std::string join(const Tokens& tokens, std::size_t from, std::size_t to) {
-  std::string out;
-  for (std::size_t i = from; i < to && i < tokens.size(); ++i) out += (out.empty() ? "" : " ") + tokens[i];
-  return out;
-}
+struct RoleMatch {
+  Role role = Role::none;
+  std::size_t at = 0, length = 0;
+};
 
-// Reads conditions from tokens[at, end).
-class ConditionReader {
- public:
-  ConditionReader(const Tokens& tokens, std::size_t at, std::size_t end, std::string rule)
-      : t_(tokens), i_(at), end_(end), rule_(std::move(rule)) {}
-
-  json::array read() {
-    json::array alternatives;
-    json::array all;
-    skip_fillers();
-    if (i_ >= end_) fail_here("no condition given");
-    while (true) {
-      all.push_back(condition());
-      skip_fillers();
-      if (i_ >= end_) break;
-      if (t_[i_] == "and") {
-        ++i_;
-      } else if (t_[i_] == "or") {
-        ++i_;
-        alternatives.push_back(std::move(all));
-        all = json::array{};
-      } else {
-        fail_here("not understood");
-      }
-      skip_fillers();
-    }
-    alternatives.push_back(std::move(all));
-    return alternatives;
-  }
-
- private:
-  const Tokens& t_;
-  std::size_t i_;
-  std::size_t end_;
-  std::string rule_;
-  std::optional<json::object> last_macd_;
-
-  const std::string& peek(std::size_t ahead = 0) const {
+// The role a trading verb starts at tokens[i], or Role::none.
+RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
+  const auto at = [&](std::size_t k) -> const std::string& {
     static const std::string none;
-    return i_ + ahead < end_ ? t_[i_ + ahead] : none;
-  }
-  bool accept(const std::string& word) {
-    if (peek() != word) return false;
-    ++i_;
-    return true;
-  }
-  void skip_fillers() {
-    while (i_ < end_ && is_filler(t_[i_])) ++i_;
-  }
-  [[noreturn]] void fail_here(const std::string& what) const {
-    const std::string rest = join(t_, i_, end_);
-    throw StrategyParseError("the " + rule_ + " rule could not be read: " + what +
-                             (rest.empty() ? "" : " at '" + rest + "'"));
-  }
-
-  json::object condition() {
-    json::object left = operand();
-    const std::string op = comparator();
-    json::object right = operand();
-    return json::object{{"left", std::move(left)}, {"op", op}, {"right", std::move(right)}};
-  }
-
-  std::string comparator() {
-    static const std::set<std::string> cross{"cross", "crosses", "crossed", "crossing"};
-    static const std::set<std::string> rise{"rises", "rise", "moves", "move", "breaks", "break", "climbs", "jumps",
-                                            "goes", "pushes", "spikes"};
-    static const std::set<std::string> fall{"drops", "drop", "falls", "fall", "dips", "dip", "breaks", "break",
-                                            "moves", "move", "sinks", "goes", "slips"};
-    static const std::set<std::string> state{"is", "stays", "closes", "trades", "remains", "holds", "was", "are"};
-    const auto up = [](const std::string& w) { return w == "above" || w == "over"; };
-    const auto down = [](const std::string& w) { return w == "below" || w == "under"; };
-
-    const std::string& verb = peek();
-    if (cross.count(verb) && up(peek(1))) return i_ += 2, "crosses_above";
-    if (cross.count(verb) && down(peek(1))) return i_ += 2, "crosses_below";
-    if (rise.count(verb) || fall.count(verb)) {
-      std::size_t k = 1;
-      if (peek(k) == "out") ++k;
-      if (rise.count(verb) && up(peek(k))) return i_ += k + 1, "crosses_above";
-      if (fall.count(verb) && down(peek(k))) return i_ += k + 1, "crosses_below";
-    }
-    if (state.count(verb)) ++i_;
-    accept("trading");
-    const std::string& w = peek();
-    if (up(w) || w == ">" || w == ">=") return ++i_, "above";
-    if (down(w) || w == "<" || w == "<=") return ++i_, "below";
-    if ((w == "greater" || w == "higher" || w == "more") && peek(1) == "than") return i_ += 2, "above";
-    if ((w == "less" || w == "lower" || w == "smaller") && peek(1) == "than") return i_ += 2, "below";
-    fail_here("expected a comparison such as 'crosses above' or 'is below'");
-  }
-
-  std::optional<int> number_in_parens(std::vector<double>& values) {
-    if (peek() != "(") return std::nullopt;
-    std::size_t k = 1;
-    values.clear();
-    while (is_number(peek(k))) {
-      values.push_back(std::stod(peek(k)));
-      ++k;
-      if (peek(k) == ",") ++k;
-    }
-    if (peek(k) != ")" || values.empty()) fail_here("unreadable indicator settings");
-    i_ += k + 1;
-    return static_cast<int>(values.size());
-  }
-
-  // Settings after an indicator's name: "(20, 2)" or a bare "50".
-  std::vector<double> settings() {
-    std::vector<double> values;
-    if (number_in_parens(values)) return values;
-    if (is_number(peek())) {
-      values.push_back(std::stod(peek()));
-      ++i_;
-      accept("period");
-      accept("day");
-      accept("bar");
-    }
-    return values;
-  }
-
-  static bool is_unit(const std::string& w) {
-    static const std::set<std::string> units{"day", "days", "bar", "bars", "period", "periods", "candle",
-                                             "candles", "session", "sessions", "week", "weeks", "hour", "hours",
-                                             "minute", "minutes", "length"};
-    return units.count(w) > 0;
-  }
-
-  int whole(double x, const char* what) const {
-    if (x < 1 || x != static_cast<int>(x)) fail_here(std::string("the ") + what + " must be a whole number of bars");
-    return static_cast<int>(x);
-  }
-
-  json::object with_period(const char* name, std::optional<int> period, const std::vector<double>& after,
-                           std::optional<int> fallback, const char* what) {
-    if (!after.empty()) period = whole(after.front(), what);
-    if (!period) period = fallback;
-    if (!period) fail_here(std::string("the ") + what + " needs a length, e.g. '50-day " + what + "'");
-    return json::object{{"indicator", name}, {"period", *period}};
-  }
-
-  json::object macd(std::string output) {
-    json::object o{{"indicator", "macd"}, {"fast", 12}, {"slow", 26}, {"signal", 9}, {"output", output}};
-    if (last_macd_) {
-      o["fast"] = last_macd_->at("fast");
-      o["slow"] = last_macd_->at("slow");
-      o["signal"] = last_macd_->at("signal");
-    }
-    return o;
-  }
-
-  json::object bollinger(const std::string& band) {
-    std::vector<double> values = settings();
-    json::object o{{"indicator", "bollinger"}, {"period", 20}, {"width", 2.0}, {"output", band}};
-    if (!values.empty()) o["period"] = whole(values[0], "Bollinger length");
-    if (values.size() > 1) o["width"] = values[1];
-    return o;
-  }
-
-  json::object operand() {
-    while (peek() == "the" || peek() == "its" || peek() == "a" || peek() == "an" || peek() == "price's") ++i_;
-    std::optional<int> period;
-    // "50-day SMA", "20 bar high": a length before the name.
-    if (is_number(peek()) && (is_unit(peek(1)) || !is_number(peek(1)))) {
-      const std::string& next = peek(1);
-      static const std::set<std::string> named{"sma", "ema", "ma", "rsi", "atr", "moving", "simple", "exponential",
-                                               "high", "low", "highest", "lowest"};
-      if (is_unit(next) || named.count(next)) {
-        period = whole(std::stod(peek()), "length");
-        i_ += is_unit(next) ? 2 : 1;
-      }
-    }
-    const std::string w = peek();
-    if (w.empty()) fail_here("a value is missing");
-    if (!period && is_number(w)) {
-      ++i_;
-      return json::object{{"indicator", "value"}, {"value", std::stod(w)}};
-    }
-    ++i_;
-    if (w == "sma" || w == "ma") return with_period("sma", period, settings(), std::nullopt, "SMA");
-    if (w == "ema") return with_period("ema", period, settings(), std::nullopt, "EMA");
-    if (w == "simple" || w == "exponential" || w == "moving") {
-      const bool exponential = w == "exponential";
-      if (w != "moving") accept("moving");
-      if (!accept("average")) fail_here("expected 'moving average'");
-      return with_period(exponential ? "ema" : "sma", period, settings(), std::nullopt,
-                         exponential ? "EMA" : "SMA");
-    }
-    if (w == "rsi") return with_period("rsi", period, settings(), 14, "RSI");
-    if (w == "atr") return with_period("atr", period, settings(), 14, "ATR");
-    if (w == "average" && accept("true") && accept("range")) return with_period("atr", period, settings(), 14, "ATR");
-    if (w == "macd") {
-      std::vector<double> values;
-      if (number_in_parens(values)) {
-        if (values.size() != 3) fail_here("MACD takes three lengths, e.g. MACD(12, 26, 9)");
-        last_macd_ = json::object{{"fast", whole(values[0], "MACD fast length")},
-                                  {"slow", whole(values[1], "MACD slow length")},
-                                  {"signal", whole(values[2], "MACD signal length")}};
-      } else if (!last_macd_) {
-        last_macd_ = json::object{{"fast", 12}, {"slow", 26}, {"signal", 9}};
-      }
-      if (accept("signal")) return accept("line"), macd("signal");
-      if (accept("histogram") || accept("hist")) return macd("histogram");
-      accept("line");
-      return macd("line");
-    }
-    if (w == "signal") return accept("line"), macd("signal");
-    if (w == "histogram") return macd("histogram");
-    if (w == "upper" || w == "lower" || w == "middle") {
-      const std::string band = w;
-      accept("bollinger");
-      if (!accept("band") && !accept("bands") && !accept("bb")) fail_here("expected a Bollinger band");
-      return bollinger(band);
-    }
-    if (w == "bollinger" || w == "bb") {
-      accept("band") || accept("bands");
-      for (const char* band : {"upper", "lower", "middle"})
-        if (accept(band)) return accept("band"), bollinger(band);
-      fail_here("say which Bollinger band: upper, middle or lower");
-    }
-    if (w == "highest" || w == "lowest" || ((w == "high" || w == "low") && period)) {
-      const bool high = w[0] == 'h';
-      if (w == "highest") accept("high");
-      if (w == "lowest") accept("low");
-      // "highest high of the last 20 bars"
-      if (!period && accept("of")) {
-        while (peek() == "the" || peek() == "last" || peek() == "past" || peek() == "previous" || peek() == "prior")
-          ++i_;
-        if (is_number(peek())) {
-          period = whole(std::stod(peek()), "breakout length");
-          ++i_;
-          if (is_unit(peek())) ++i_;
-        }
-      }
-      if (!period) fail_here("the breakout needs a length, e.g. '20-day high'");
-      return json::object{{"indicator", high ? "highest_high" : "lowest_low"}, {"period", *period}};
-    }
-    if (period) fail_here("a length is given to something that is not an indicator");
-    if (w == "price" || w == "it" || w == "close" || w == "stock" || w == "closing" || w == "last") {
-      if (w == "closing" || w == "last") accept("price");
-      if (w == "close") accept("price");
-      return json::object{{"indicator", "close"}};
-    }
-    if (w == "open" || w == "high" || w == "low") return accept("price"), json::object{{"indicator", w}};
-    --i_;
-    fail_here("unknown indicator or value");
-  }
-};
-
-enum class Kind { none, long_entry, short_entry, entry, exit };
-
-// Which rule a verb starts, looking at the words between it and "when".
-Kind trigger_kind(const Tokens& t, std::size_t verb, std::size_t when) {
-  const std::string& v = t[verb];
-  const auto has = [&](const char* word) {
-    return std::find(t.begin() + static_cast<std::ptrdiff_t>(verb), t.begin() + static_cast<std::ptrdiff_t>(when),
-                     word) != t.begin() + static_cast<std::ptrdiff_t>(when);
+    return i + k < end ? t[i + k] : none;
   };
-  if (v == "buy") return has("cover") || has("back") ? Kind::exit : Kind::long_entry;
-  if (v == "sell") return has("short") ? Kind::short_entry : Kind::exit;
-  if (v == "short") return Kind::short_entry;
-  if (v == "long") return Kind::long_entry;
-  if (v == "go" || v == "open" || v == "enter" || v == "entry" || v == "get") {
-    if (v == "get" && has("out")) return Kind::exit;
-    if (has("short")) return Kind::short_entry;
-    if (has("long")) return Kind::long_entry;
-    return v == "go" || v == "get" ? Kind::none : Kind::entry;
+  const std::string& prev = i > 0 ? t[i - 1] : at(end);
+  const std::string& w = at(0);
+  const auto match = [&](Role role, std::size_t length) {
+    // "short it", "cover the position", "sell everything": the object goes with the verb.
+    while (in(at(length), {"it", "them", "everything", "there"}) ||
+           (at(length) == "the" && in(at(length + 1), {"trade", "position", "stock", "shares"})))
+      length += at(length) == "the" ? 2 : 1;
+    return RoleMatch{role, i, length};
+  };
+  if (w == "only") {
+    std::size_t k = 1;
+    if (in(at(k), {"take", "trade", "trades", "longs", "enter", "buy", "go", "be", "want"})) {
+      const bool buys = in(at(k), {"buy", "enter"}) || (at(k) == "go" && at(k + 1) == "long");
+      if (buys) return match(Role::only_entry, at(k) == "go" ? 3 : 2);
+      while (in(at(k), {"take", "trade", "trades", "longs", "that", "the", "long", "a", "trades", "positions",
+                        "signals", "entries", "to", "be", "in", "want"}))
+        ++k;
+      return RoleMatch{Role::filter, i, k};
+    }
+    return {};
   }
-  if (v == "exit" || v == "cover" || v == "close") return Kind::exit;
-  return Kind::none;
+  if (w == "buy" || w == "buying" || w == "buys") {
+    if (at(1) == "to" && at(2) == "cover") return match(Role::exit, 3);
+    if (at(1) == "back" || ((at(1) == "it" || at(1) == "them") && at(2) == "back")) return match(Role::exit, at(1) == "back" ? 2 : 3);
+    return match(Role::long_entry, 1);
+  }
+  if ((w == "sell" || w == "selling") && at(1) == "short") return match(Role::short_entry, 2);
+  if (in(w, {"sell", "sells", "selling", "exit", "exits", "exiting", "cover", "covers", "covering", "flat"})) {
+    if (w == "exit" && in(at(1), {"is", "rule"})) return RoleMatch{Role::exit, i, 2};
+    return match(Role::exit, 1);
+  }
+  if (w == "out" && !in(prev, {"breaks", "break", "breaking", "me", "us", "of"}) && !in(at(1), {"of", "above", "below"}))
+    return match(Role::exit, 1);
+  if ((w == "get" || w == "getting" || w == "stop") && at(1) == "out") return match(Role::exit, 2);
+  if ((w == "i'm" || w == "im") && at(1) == "out") return match(Role::exit, 2);
+  if (w == "close" && (in(at(1), {"the", "it", "out", "everything", "positions"}) && !in(at(2), {"is", "crosses"})))
+    return match(Role::exit, at(1) == "the" ? 3 : 2);
+  if (w == "close" && in(at(1), {"when", "once", "if", "on"}) && (i == 0 || in(prev, {",", ".", "and", "then", "i", ":"})))
+    return match(Role::exit, 1);
+  if (in(w, {"go", "going", "get", "be", "i'm", "im", "enter", "entering", "goes"}) && in(at(1), {"long", "short"}))
+    return match(at(1) == "long" ? Role::long_entry : Role::short_entry, 2);
+  if (in(w, {"long", "longs"})) {
+    if (in(prev, {"as", "so", "how", "too"}) || in(at(1), {"only", "term", "stretches", "time", "way", "run", "history", "setup", "strategy", "approach", "side"}))
+      return {};
+    return match(Role::long_entry, 1);
+  }
+  if (in(w, {"short", "shorts", "shorting"})) {
+    if (in(prev, {"a", "as", "so", "how"}) || in(at(1), {"only", "term", "setup", "strategy", "approach", "side", "idea", "squeeze", "interest", "version"}))
+      return {};
+    return match(Role::short_entry, 1);
+  }
+  if (in(w, {"enter", "entry", "entries", "entering"})) {
+    if (w == "entry" && in(at(1), {"is", "rule"})) return RoleMatch{Role::entry, i, 2};
+    return match(Role::entry, 1);
+  }
+  if (w == "get" && at(1) == "in") return match(Role::entry, 2);
+  if (w == "in" && (i + 1 == end || in(at(1), {",", "."}))) return match(Role::entry, 1);
+  return {};
 }
 
-struct Trigger {
-  Kind kind;
-  std::size_t verb;     // first token of the trigger
-  std::size_t begin;    // first token of its conditions
+// Words that stand between a role and its condition or around them.
+bool connector(const std::string& w) {
+  return in(w, {"when", "whenever", "if", "once", "as", "soon", "every", "each", "time", "times", "on", "at",
+                "upon", "->", "=", ":", "then", "i", "we", "i'll", "i'd", "you", "so", "and", "is", "there", "here",
+                "trade", "position", "after", "the", "only", "my", "rule", "signal", "a", "an", "to", "it's",
+                "just", "also", "we'll", "do", "will", "would", "should", "can", "please", "want", "like", "i'm",
+                "be", ",", "of", "bars", "bar", "candles", "chart", "timeframe", "using", "use", "with", "dips",
+                "dip", "it", "them", "everything", "trades", "positions", "can", "you", "test", "backtest"});
+}
+
+struct Clause {
+  std::size_t begin, end;
+  std::size_t sentence;
 };
+
+bool sentence_end(const std::string& t) { return t == "." || t == ";"; }
+
+// Splits the tokens into clauses: at sentence ends, at commas (not those that
+// continue a condition list with "and"/"or"), and before "and"/"then"/"but"
+// when a new rule starts there ("... under 25 and exit when ...").
+std::vector<Clause> clauses_of(const Tokens& t) {
+  std::vector<Clause> out;
+  std::size_t sentence = 0, begin = 0;
+  int depth = 0;
+  const auto close = [&](std::size_t end) {
+    if (end > begin) out.push_back({begin, end, sentence});
+  };
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == "(") ++depth;
+    if (t[i] == ")") depth = std::max(0, depth - 1);
+    if (depth > 0) continue;
+    if (sentence_end(t[i])) {
+      close(i);
+      begin = i + 1;
+      ++sentence;
+      continue;
+    }
+    if (t[i] == ",") {
+      const bool continues = i + 1 < t.size() && in(t[i + 1], {"and", "or"}) &&
+                             role_at(t, i + 2, t.size()).role == Role::none &&
+                             !(i + 2 < t.size() && in(t[i + 2], {"i", "we", "then"}));
+      if (!continues) {
+        close(i);
+        begin = i + 1;
+      }
+      continue;
+    }
+    if (in(t[i], {"and", "then", "but", "&"}) && i > begin) {
+      std::size_t k = i + 1;
+      while (k < t.size() && in(t[k], {"then", "i", "we", "i'll", "to", "also"})) ++k;
+      if (k < t.size() && role_at(t, k, t.size()).role != Role::none && role_at(t, k, t.size()).role != Role::filter &&
+          role_at(t, k, t.size()).role != Role::only_entry) {
+        close(i);
+        begin = i + 1;
+      }
+    }
+  }
+  close(t.size());
+  return out;
+}
+
+[[noreturn]] void refuse_words(const Tokens& t, std::size_t from, std::size_t to, const std::string& why) {
+  throw StrategyParseError("could not read '" + join(t, from, to) + "': " + why);
+}
+
+struct ReadClause {
+  Role role = Role::none;
+  std::optional<json::array> condition;  // alternatives
+  bool opens_with_when = false;
+  std::size_t begin = 0, end = 0, sentence = 0;
+  bool event = false;          // a golden or death cross standing alone
+  std::string event_direction; // long or short for such an event
+};
+
+bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i)
+    if (is_trading_word(t[i])) return true;
+  return false;
+}
 
 }  // namespace
 
-Rules read_rules(const std::string& text) {
+Rules read_rules(const std::string& text, const std::string& timeframe, bool has_exit_order) {
   const Tokens t = tokenize(text);
-  std::vector<Trigger> triggers;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    // "close" is also the price column: as a verb it is followed closely by "when".
-    const std::size_t reach = t[i] == "close" ? 4 : 10;
-    for (std::size_t j = i + 1; j < t.size() && j <= i + reach && !is_separator(t[j]); ++j) {
-      if (!is_when(t[j])) continue;
-      const Kind kind = trigger_kind(t, i, j);
-      if (kind != Kind::none) {
-        triggers.push_back({kind, i, j + 1});
-        i = j;
-      }
-      break;
-    }
-  }
-  // "When RSI drops below 30, buy": the condition comes first.
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (!(t[i] == "when" || t[i] == "if") || (i > 0 && !is_separator(t[i - 1]))) continue;
-    std::size_t comma = i + 1;
-    while (comma < t.size() && !is_separator(t[comma])) ++comma;
-    if (comma + 1 >= t.size() || t[comma] != ",") continue;
-    Kind kind = trigger_kind(t, comma + 1, std::min(t.size(), comma + 4));
-    if (kind == Kind::none) continue;
-    const bool taken = std::any_of(triggers.begin(), triggers.end(), [&](const Trigger& tr) {
-      return tr.verb > i && tr.verb <= comma + 1;
-    });
-    if (taken) continue;
-    triggers.push_back({kind, i, i + 1});
-  }
-  std::sort(triggers.begin(), triggers.end(), [](const Trigger& a, const Trigger& b) { return a.verb < b.verb; });
 
-  Rules rules;
-  std::set<std::string> directions;
-  for (std::size_t k = 0; k < triggers.size(); ++k) {
-    const Trigger& tr = triggers[k];
-    const std::size_t limit = k + 1 < triggers.size() ? triggers[k + 1].verb : t.size();
-    // The conditions end at a sentence break, or a comma not followed by and/or.
-    std::size_t end = tr.begin;
-    int depth = 0;
-    for (; end < limit; ++end) {
-      if (t[end] == "(") ++depth;
-      if (t[end] == ")") --depth;
-      if (depth == 0 && is_separator(t[end]) &&
-          !(t[end] == "," && end + 1 < limit && (t[end + 1] == "and" || t[end + 1] == "or")))
-        break;
-    }
-    // Skip the comma of a continued condition list.
-    Tokens span;
-    for (std::size_t i = tr.begin; i < end; ++i)
-      if (!(t[i] == "," && i + 1 < end && (t[i + 1] == "and" || t[i + 1] == "or"))) span.push_back(t[i]);
-    const bool exit = tr.kind == Kind::exit;
-    if (tr.kind == Kind::long_entry) directions.insert("long");
-    if (tr.kind == Kind::short_entry) directions.insert("short");
-    json::array alternatives = ConditionReader(span, 0, span.size(), exit ? "exit" : "entry").read();
-    json::array& rule = exit ? rules.exit : rules.entry;
-    for (auto& a : alternatives) rule.push_back(std::move(a));
+  // Concepts the engine lacks are refused by name, wherever they stand.
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const std::string concept_name = unsupported_concept(t, i);
+    if (!concept_name.empty() && !named_only_when_unread(t[i]))
+      throw StrategyParseError("the strategy uses " + concept_name + " ('" + t[i] +
+                               "'), which the backtest does not have");
   }
-  if (directions.size() > 1)
-    throw StrategyParseError("both long and short entries found; a strategy trades one direction");
-  rules.direction = directions.empty() ? "long" : *directions.begin();
-  return rules;
+
+  Referents referents;
+  std::vector<ReadClause> read;
+  for (const Clause& c : clauses_of(t)) {
+    ReadClause rc{};
+    rc.begin = c.begin, rc.end = c.end, rc.sentence = c.sentence;
+    // The first role in the clause; a second one splits it.
+    RoleMatch role;
+    for (std::size_t i = c.begin; i < c.end; ++i) {
+      role = role_at(t, i, c.end);
+      if (role.role != Role::none) break;
+    }
+    std::size_t from = c.begin, to = c.end;
+    if (role.role != Role::none) {
+      rc.role = role.role;
+      // The condition is on the side of the role that holds words.
+      std::size_t before_to = role.at;
+      std::size_t after_from = role.at + role.length;
+      std::size_t b0 = c.begin;
+      while (b0 < before_to && connector(t[b0]) && !in(t[b0], {"the", "a", "an"})) ++b0;
+      while (before_to > b0 && connector(t[before_to - 1])) --before_to;
+      std::size_t a1 = c.end;
+      while (after_from < a1 && connector(t[after_from]) && !in(t[after_from], {"the", "a", "an"})) ++after_from;
+      while (a1 > after_from && connector(t[a1 - 1]) && !in(t[a1 - 1], {"the"})) --a1;
+      const bool words_before = before_to > b0, words_after = a1 > after_from;
+      if (words_before && words_after) {
+        // "buy when A, then B" reads after; "A -> buy" reads before. Words on both sides are one too many.
+        refuse_words(t, c.begin, c.end, "a rule with words on both sides of '" + join(t, role.at, role.at + role.length) + "'");
+      }
+      from = words_before ? b0 : after_from;
+      to = words_before ? before_to : a1;
+      if (!words_before && !words_after) from = to = c.end;
+    } else {
+      while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an", "if", "when", "once", "whenever"})) ++from;
+      rc.opens_with_when = from < to && in(t[from], {"if", "when", "once", "whenever", "every", "each"});
+      while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
+      while (to > from && connector(t[to - 1]) && !in(t[to - 1], {"the"})) --to;
+    }
+    if (from < to) {
+      try {
+        if (rc.role == Role::none && !has_trading_content(t, from, to)) {
+          // An aside: "I've been watching it for a while".
+        } else if (rc.role == Role::none && !rc.opens_with_when && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
+                     return in(w, {">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "crosses", "cross", "golden", "death", "between", "positive", "negative", "higher", "lower", "reaches", "hits", "exceeds", "tops"});
+                   })) {
+          // A value named on its own becomes what "it" means: "I like a 10-period RSI".
+          bool named = false;
+          for (std::size_t k = from; k < to && !named; ++k) {
+            ConditionReader lone(t, k, to, referents, timeframe);
+            if (auto o = lone.read_lone_operand()) {
+              referents.subject = *o;
+              named = true;
+            }
+          }
+          if (!named) refuse_words(t, c.begin, c.end, "not understood");
+          continue;
+        } else {
+          ConditionReader reader(t, from, to, referents, timeframe);
+          rc.condition = reader.read();
+        }
+      } catch (const Unread& u) {
+        // Name the concept when the words hold one the engine lacks.
+        for (std::size_t i = c.begin; i < c.end; ++i) {
+          const std::string concept_name = unsupported_concept(t, i);
+          if (!concept_name.empty())
+            throw StrategyParseError("the strategy uses " + concept_name + " ('" + t[i] +
+                                     "'), which the backtest does not have");
+        }
+        refuse_words(t, c.begin, c.end, u.what + (u.at < to ? " at '" + join(t, u.at, to) + "'" : ""));
+      }
+    }
+    if (rc.role == Role::none && !rc.condition) continue;
+    read.push_back(std::move(rc));
+  }
+
+  // Pair conditions and roles that stand in neighbouring clauses of a sentence.
+  std::vector<ReadClause> rules;
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    ReadClause& rc = read[k];
+    if (rc.role != Role::none && rc.condition) {
+      rules.push_back(std::move(rc));
+      continue;
+    }
+    if (rc.role == Role::none) {
+      // "When RSI < 30, I buy": a role in the next clause of the sentence.
+      if (k + 1 < read.size() && read[k + 1].sentence == rc.sentence && read[k + 1].role != Role::none &&
+          !read[k + 1].condition) {
+        read[k + 1].condition = std::move(rc.condition);
+        continue;
+      }
+      // "Buy when A, B and C": a further condition of the rule just before.
+      if (!rc.opens_with_when && !rules.empty() && rules.back().sentence == rc.sentence && rules.back().condition &&
+          rules.back().condition->size() == 1 && rc.condition->size() == 1) {
+        auto& all = rules.back().condition->at(0).as_array();
+        for (auto& c : rc.condition->at(0).as_array()) all.push_back(c);
+        continue;
+      }
+      // A golden or death cross on its own is the entry.
+      if (rc.condition->size() == 1 && rc.condition->at(0).as_array().size() == 1) {
+        const json::object& c = rc.condition->at(0).as_array()[0].as_object();
+        const json::object sma50{{"indicator", "sma"}, {"period", 50}}, sma200{{"indicator", "sma"}, {"period", 200}};
+        if (c.at("left") == sma50 && c.at("right") == sma200 &&
+            std::none_of(rules.begin(), rules.end(), [](const ReadClause& r) { return r.role != Role::exit; })) {
+          rc.role = c.at("op") == "crosses_above" ? Role::long_entry : Role::short_entry;
+          rules.push_back(std::move(rc));
+          continue;
+        }
+      }
+      refuse_words(t, rc.begin, rc.end, "a condition without a buy, sell or exit");
+    }
+    // A role alone: its condition may stand in the clause before (already paired) or after.
+    if (k + 1 < read.size() && read[k + 1].sentence == rc.sentence && read[k + 1].role == Role::none &&
+        read[k + 1].condition && !read[k + 1].opens_with_when) {
+      rc.condition = std::move(read[k + 1].condition);
+      read[k + 1].role = rc.role;
+      read[k + 1].condition.reset();
+      rules.push_back(std::move(rc));
+      ++k;
+      continue;
+    }
+    if (rc.role == Role::exit && has_exit_order) continue;  // "cover with a 10% target or a 5% stop"
+    refuse_words(t, rc.begin, rc.end,
+                 rc.role == Role::exit ? "an exit without a condition" : "a rule without a condition");
+  }
+
+  // Direction, entries, exits and filters.
+  std::set<std::string> directions;
+  bool any_entry = false;
+  for (const ReadClause& r : rules) {
+    if (r.role == Role::long_entry) directions.insert("long");
+    if (r.role == Role::short_entry) directions.insert("short");
+    if (r.role == Role::long_entry || r.role == Role::short_entry || r.role == Role::entry) any_entry = true;
+  }
+  if (directions.size() > 1) throw StrategyParseError("both long and short entries found; a strategy trades one direction");
+  Rules out;
+  out.direction = directions.empty() ? "long" : *directions.begin();
+  std::vector<json::array> filters;
+  for (ReadClause& r : rules) {
+    const bool filter = r.role == Role::filter || (r.role == Role::only_entry && any_entry);
+    if (filter) {
+      if (r.condition->size() != 1) refuse_words(t, r.begin, r.end, "a filter with 'or'");
+      filters.push_back(r.condition->at(0).as_array());
+      continue;
+    }
+    json::array& target = r.role == Role::exit ? out.exit : out.entry;
+    for (auto& a : *r.condition) target.push_back(std::move(a));
+  }
+  for (auto& alternative : out.entry)
+    for (const auto& f : filters)
+      for (const auto& c : f) alternative.as_array().push_back(c);
+  if (!filters.empty() && out.entry.empty()) throw StrategyParseError("a filter was given but no entry rule to filter");
+  return out;
 }
 
 }  // namespace vantrel::prompt

@@ -23,25 +23,32 @@ json::object parse_strategy(const json::value& prompt) {
 
   json::object out;
   out["symbol"] = prompt::read_symbol(original, text);
+  text = prompt::normalized_text(text);
   json::object settings;
   prompt::read_settings(text, settings);
   const std::string timeframe = prompt::read_timeframe(text);
   out["timeframe"] = timeframe.empty() ? "1 day" : timeframe;
+  prompt::read_bar_settings(text, std::string(out["timeframe"].as_string()), settings);
 
-  prompt::Rules rules = prompt::read_rules(text);
+  const bool has_exit_order = settings.contains("stop_loss_pct") || settings.contains("take_profit_pct") ||
+                              settings.contains("trailing_stop_pct") || settings.contains("stop_loss_atr") ||
+                              settings.contains("take_profit_atr") || settings.contains("exit_after_bars");
+  prompt::Rules rules = prompt::read_rules(text, std::string(out["timeframe"].as_string()), has_exit_order);
   if (rules.entry.empty())
     throw StrategyParseError("no entry rule found (e.g. 'buy when the close crosses above the 50-day SMA')");
-  const bool has_exit_order = settings.contains("stop_loss_pct") || settings.contains("take_profit_pct") ||
-                              settings.contains("trailing_stop_pct");
   if (rules.exit.empty() && !has_exit_order)
     throw StrategyParseError(
-        "no exit found: give an exit rule (e.g. 'sell when RSI rises above 70'), a stop loss, a take profit or a "
-        "trailing stop");
+        "no exit found: give an exit rule (e.g. 'sell when RSI rises above 70'), a stop loss, a take profit, a "
+        "trailing stop or a time exit");
   out["direction"] = rules.direction;
   out["entry"] = std::move(rules.entry);
   out["exit"] = std::move(rules.exit);
   for (const char* name : {"stop_loss_pct", "take_profit_pct", "trailing_stop_pct"})
     out[name] = settings.contains(name) ? settings.at(name) : json::value(nullptr);
+  for (const char* name : {"stop_loss_atr", "take_profit_atr"})
+    out[name] = settings.contains(name) ? settings.at(name) : json::value(nullptr);
+  out["atr_period"] = settings.contains("atr_period") ? settings.at("atr_period") : json::value(14);
+  out["exit_after_bars"] = settings.contains("exit_after_bars") ? settings.at("exit_after_bars") : json::value(nullptr);
   out["position_size_pct"] = settings.contains("position_size_pct") ? settings.at("position_size_pct") : 100.0;
   out["position_size_shares"] =
       settings.contains("position_size_shares") ? settings.at("position_size_shares") : json::value(nullptr);

@@ -1,0 +1,641 @@
+// Conditions in a trader's words; see condition_reader.hpp.
+#include "condition_reader.hpp"
+
+#include <set>
+
+namespace vantrel::prompt {
+
+namespace json = boost::json;
+
+namespace {
+
+bool in(const std::string& word, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (word == w) return true;
+  return false;
+}
+
+bool up_word(const std::string& w) { return in(w, {"above", "over", "up", "upward", "upwards", "higher"}); }
+bool down_word(const std::string& w) { return in(w, {"below", "under", "down", "downward", "downwards", "lower"}); }
+
+json::object value_operand(double x) { return json::object{{"indicator", "value"}, {"value", x}}; }
+json::object column(const char* name) { return json::object{{"indicator", name}}; }
+
+// Words that start a value: a cross followed by one is a cross of that value.
+bool operand_word(const std::string& w) {
+  return is_number(w) || in(w, {"the", "its", "sma", "ema", "ma", "rsi", "macd", "signal", "close", "price", "zero",
+                                "upper", "lower", "middle", "mid", "bb", "bollinger", "it", "high", "low", "open"});
+}
+
+std::string flipped(const std::string& op) {
+  if (op == "above" || op == "crosses_above") return "crosses_below";
+  return "crosses_above";
+}
+
+}  // namespace
+
+ConditionReader::ConditionReader(const Tokens& tokens, std::size_t from, std::size_t to, Referents& referents,
+                                 const std::string& timeframe)
+    : t_(tokens), i_(from), end_(to), ref_(referents), timeframe_(timeframe) {}
+
+const std::string& ConditionReader::peek(std::size_t ahead) const {
+  static const std::string none;
+  return i_ + ahead < end_ ? t_[i_ + ahead] : none;
+}
+
+bool ConditionReader::accept(const std::string& word) {
+  if (peek() != word) return false;
+  ++i_;
+  return true;
+}
+
+bool ConditionReader::accept_any(std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (accept(w)) return true;
+  return false;
+}
+
+void ConditionReader::skip_fillers() {
+  while (in(peek(), {"the", "a", "an", "that", "also", "still", "then", "just"})) ++i_;
+}
+
+void ConditionReader::fail(const std::string& what) const { throw Unread{what, i_}; }
+
+int ConditionReader::whole(double x, const char* what) const {
+  if (x < 1 || x != static_cast<int>(x)) fail(std::string("the ") + what + " must be a whole number of bars");
+  return static_cast<int>(x);
+}
+
+// A length unit in bars: "bars" always; "days" on daily bars, "weeks" on weekly
+// bars and so on. A length in days on hourly bars is not a number of bars.
+std::optional<int> ConditionReader::bars_in(const std::string& unit) const {
+  if (in(unit, {"bar", "bars", "period", "periods", "candle", "candles", "length", "sessions", "session"})) return 1;
+  if (in(unit, {"day", "days", "d"})) {
+    if (timeframe_ != "1 day") fail("a length in days on '" + timeframe_ + "' bars");
+    return 1;
+  }
+  if (in(unit, {"week", "weeks", "wk", "wks", "w"})) {
+    if (timeframe_ != "1 week") fail("a length in weeks on '" + timeframe_ + "' bars");
+    return 1;
+  }
+  if (in(unit, {"month", "months", "mo"})) {
+    if (timeframe_ != "1 month") fail("a length in months on '" + timeframe_ + "' bars");
+    return 1;
+  }
+  if (in(unit, {"hour", "hours", "hr", "h"})) {
+    if (timeframe_ != "1 hour") fail("a length in hours on '" + timeframe_ + "' bars");
+    return 1;
+  }
+  return std::nullopt;
+}
+
+// "50-day", "20-bar", "50d", "10 wk": a length with its unit.
+std::optional<int> ConditionReader::length_word() {
+  if (!is_number(peek())) return std::nullopt;
+  const std::string& unit = peek(1);
+  if (!in(unit, {"bar", "bars", "period", "periods", "candle", "candles", "length", "sessions", "session", "day",
+                 "days", "d", "week", "weeks", "wk", "wks", "w", "month", "months", "mo", "hour", "hours", "hr",
+                 "h"}))
+    return std::nullopt;
+  // "10 days ago" is a shift, not a length.
+  if (peek(2) == "ago") return std::nullopt;
+  bars_in(unit);
+  const int n = whole(std::stod(peek()), "length");
+  i_ += 2;
+  return n;
+}
+
+// Settings after an indicator's name: "(20, 2)", a bare "50", "over 14 periods",
+// "with 20 periods and 2.5 standard deviations".
+std::vector<double> ConditionReader::settings() {
+  std::vector<double> values;
+  if (peek() == "(") {
+    std::size_t k = 1;
+    while (is_number(peek(k))) {
+      values.push_back(std::stod(peek(k)));
+      ++k;
+      if (peek(k) == ",") ++k;
+    }
+    if (peek(k) != ")" || values.empty()) fail("unreadable indicator settings");
+    i_ += k + 1;
+    return values;
+  }
+  if (is_number(peek()) && !in(peek(1), {"ago"})) {
+    values.push_back(std::stod(peek()));
+    ++i_;
+    if (!in(peek(), {"deviations", "deviation", "standard", "std", "sd"})) {
+      if (in(peek(), {"period", "periods", "bar", "bars", "day", "days", "length"})) bars_in(peek()), ++i_;
+    }
+    return values;
+  }
+  // "over 14 periods", "with 21 periods", "of 14 days"
+  if (in(peek(), {"over", "with", "of", "using"}) && is_number(peek(1)) && bars_in(peek(2))) {
+    values.push_back(std::stod(peek(1)));
+    i_ += 3;
+    if (peek() == "and" && is_number(peek(1)) && in(peek(2), {"standard", "deviations", "deviation", "std"})) {
+      values.push_back(std::stod(peek(1)));
+      i_ += 3;
+      accept_any({"deviations", "deviation"});
+    }
+  }
+  return values;
+}
+
+json::object ConditionReader::moving_average(const char* kind, std::optional<int> length) {
+  const std::vector<double> after = settings();
+  if (!after.empty()) length = whole(after.front(), "moving-average length");
+  if (!length) fail(std::string("the ") + (kind[0] == 's' ? "SMA" : "EMA") + " needs a length, e.g. '50-day SMA'");
+  return json::object{{"indicator", kind}, {"period", *length}};
+}
+
+json::object ConditionReader::macd(const std::string& output) {
+  json::object o{{"indicator", "macd"}, {"fast", 12}, {"slow", 26}, {"signal", 9}, {"output", output}};
+  if (ref_.last_macd) {
+    o["fast"] = ref_.last_macd->at("fast");
+    o["slow"] = ref_.last_macd->at("slow");
+    o["signal"] = ref_.last_macd->at("signal");
+  }
+  return o;
+}
+
+json::object ConditionReader::bands(const std::string& output, std::optional<int> length) {
+  accept("bollinger");
+  accept_any({"band", "bands", "bb"});
+  std::vector<double> values = settings();
+  if (values.empty() && length) values.push_back(*length);
+  // "of those bands", "of those same bands": the bands named before.
+  if (values.empty() && peek() == "of" && in(peek(1), {"those", "these", "the"})) {
+    i_ += 2;
+    accept("same");
+    accept("bollinger");
+    accept_any({"bands", "band"});
+  }
+  json::object o{{"indicator", "bollinger"}, {"period", 20}, {"width", 2.0}, {"output", output}};
+  if (!values.empty()) {
+    o["period"] = whole(values[0], "Bollinger length");
+    if (values.size() > 1) o["width"] = values[1];
+    ref_.last_bands = json::object{{"period", o["period"]}, {"width", o["width"]}};
+  } else if (ref_.last_bands) {
+    o["period"] = ref_.last_bands->at("period");
+    o["width"] = ref_.last_bands->at("width");
+  }
+  return o;
+}
+
+// "3 bars ago", "from 20 bars ago", "of 60 days ago".
+std::optional<int> ConditionReader::shift_after() {
+  std::size_t k = in(peek(), {"from", "of"}) ? 1 : 0;
+  if (in(peek(k), {"the"})) ++k;
+  if (!is_number(peek(k)) || !bars_in(peek(k + 1)) || peek(k + 2) != "ago") return std::nullopt;
+  const int n = whole(std::stod(peek(k)), "shift");
+  i_ += k + 3;
+  return n;
+}
+
+std::optional<json::object> ConditionReader::operand() {
+  while (in(peek(), {"the", "its", "a", "an", "price's", "fast", "slow", "standard", "current", "today's", "todays",
+                     "prior", "previous", "prev", "last"}) &&
+         !((in(peek(), {"prior", "previous", "prev", "last"})) && (in(peek(1), {"close", "high", "low", "open"}) ||
+                                                                    in(peek(1), {"bar's", "candle's", "day's"}))))
+    ++i_;
+  const std::string w = peek();
+  if (w.empty()) return std::nullopt;
+
+  // "it": what the text is about.
+  if (w == "it" || w == "it's") {
+    ++i_;
+    if (!ref_.subject) fail("'it' refers to nothing before it");
+    return *ref_.subject;
+  }
+
+  // Earlier bars: "yesterday's close", "the previous bar's low", "prior close".
+  if (in(w, {"yesterday's", "yesterdays", "yesterday", "prior", "previous", "prev", "last"})) {
+    if (in(w, {"yesterday's", "yesterdays", "yesterday"}) && timeframe_ != "1 day")
+      fail("'yesterday' on '" + timeframe_ + "' bars is not one bar back");
+    ++i_;
+    if (in(peek(), {"bar's", "candle's"})) ++i_;
+    if (peek() == "day's") {
+      if (timeframe_ != "1 day") fail("'the previous day' on '" + timeframe_ + "' bars is not one bar back");
+      ++i_;
+    }
+    const std::string col = peek();
+    if (!in(col, {"close", "high", "low", "open"})) fail("expected close, high, low or open");
+    ++i_;
+    json::object o = column(col == "close" ? "close" : col == "high" ? "high" : col == "low" ? "low" : "open");
+    o["shift"] = 1;
+    return o;
+  }
+
+  // Named values without a length.
+  if (w == "zero" || (w == "0" && peek(1) == "line")) {
+    ++i_;
+    accept("line");
+    return value_operand(0);
+  }
+  if (in(w, {"centerline", "centreline"})) return ++i_, value_operand(0);
+
+  std::optional<int> length = length_word();
+  const std::string n = peek();
+  if (!length && is_number(n)) {
+    ++i_;
+    // "20 EMA", "200sma", "9ema": a length written straight before the name.
+    if (in(peek(), {"sma", "ema", "ma", "rsi", "atr", "moving", "simple", "exponential"})) {
+      length = whole(std::stod(n), "length");
+    } else {
+      accept_any({"level", "line"});
+      return value_operand(std::stod(n));
+    }
+  }
+  const std::string name = peek();
+  if (length) {
+    // "the 20-day high", "the 50-day", "20d"
+    if (in(name, {"high", "highs", "highest", "low", "lows", "lowest"})) {
+      ++i_;
+      accept_any({"high", "low"});
+      return json::object{{"indicator", name[0] == 'h' ? "highest_high" : "lowest_low"}, {"period", *length}};
+    }
+    if (!in(name, {"sma", "ema", "ma", "rsi", "atr", "moving", "simple", "exponential", "average", "avg", "mavg",
+                   "bollinger", "bb", "upper", "lower", "middle", "mid", "relative", "average", "macd"}))
+      return json::object{{"indicator", "sma"}, {"period", *length}};  // the bare "50-day" is the average
+  }
+  if (name.empty()) fail("a value is missing");
+  ++i_;
+  if (in(name, {"sma", "ma", "mavg"})) return moving_average("sma", length);
+  if (name == "ema") return moving_average("ema", length);
+  if (in(name, {"simple", "exponential", "moving", "average", "avg"})) {
+    const bool exponential = name == "exponential";
+    if (name != "moving" && name != "average" && name != "avg") accept("moving");
+    if (name != "average" && name != "avg" && !accept_any({"average", "avg"})) fail("expected 'moving average'");
+    accept("line");
+    if (in(name, {"average", "avg"}) && accept("true")) {
+      if (!accept("range")) fail("expected 'average true range'");
+      const std::vector<double> after = settings();
+      return json::object{{"indicator", "atr"}, {"period", after.empty() ? length.value_or(14) : whole(after[0], "ATR length")}};
+    }
+    return moving_average(exponential ? "ema" : "sma", length);
+  }
+  if (name == "rsi" || (name == "relative" && accept("strength") && accept("index"))) {
+    const std::vector<double> after = settings();
+    int period = length.value_or(14);
+    if (!after.empty()) period = whole(after[0], "RSI length");
+    return json::object{{"indicator", "rsi"}, {"period", period}};
+  }
+  if (name == "atr" || name == "atrs") {
+    const std::vector<double> after = settings();
+    return json::object{{"indicator", "atr"}, {"period", after.empty() ? length.value_or(14) : whole(after[0], "ATR length")}};
+  }
+  if (name == "macd") {
+    std::vector<double> values;
+    if (peek() == "(") {
+      values = settings();
+      if (values.size() != 3) fail("MACD takes three lengths, e.g. MACD(12, 26, 9)");
+      ref_.last_macd = json::object{{"fast", whole(values[0], "MACD fast length")},
+                                    {"slow", whole(values[1], "MACD slow length")},
+                                    {"signal", whole(values[2], "MACD signal length")}};
+    }
+    if (accept("signal")) return accept("line"), macd("signal");
+    if (accept_any({"histogram", "hist"})) return macd("histogram");
+    accept("line");
+    return macd("line");
+  }
+  if (name == "signal") return accept("line"), macd("signal");
+  if (name == "histogram" || name == "hist") return macd("histogram");
+  if (in(name, {"upper", "lower", "middle", "mid"})) {
+    const std::string band = name == "mid" ? "middle" : name;
+    return bands(band, length);
+  }
+  if (name == "bollinger" || name == "bb") {
+    accept_any({"band", "bands"});
+    std::vector<double> values = settings();
+    for (const char* band : {"upper", "lower", "middle", "mid"})
+      if (accept(band)) {
+        accept("band");
+        json::object o = bands(std::string(band) == "mid" ? "middle" : band, length);
+        if (!values.empty()) {
+          o["period"] = whole(values[0], "Bollinger length");
+          if (values.size() > 1) o["width"] = values[1];
+          ref_.last_bands = json::object{{"period", o["period"]}, {"width", o["width"]}};
+        }
+        return o;
+      }
+    fail("say which Bollinger band: upper, middle or lower");
+  }
+  if (name == "highest" || name == "lowest") {
+    const bool high = name == "highest";
+    accept(high ? "high" : "low");
+    if (!length && accept("of")) {
+      while (in(peek(), {"the", "last", "past", "previous", "prior"})) ++i_;
+      if (is_number(peek()) && bars_in(peek(1))) {
+        length = whole(std::stod(peek()), "breakout length");
+        i_ += 2;
+      }
+    }
+    if (!length) fail("the breakout needs a length, e.g. '20-day high'");
+    return json::object{{"indicator", high ? "highest_high" : "lowest_low"}, {"period", *length}};
+  }
+  if (length) fail("a length is given to something that is not an indicator");
+  if (in(name, {"price", "close", "closing", "closes", "stock", "weekly", "daily", "monthly"})) {
+    if (name == "weekly" && timeframe_ != "1 week") fail("a weekly value on '" + timeframe_ + "' bars");
+    if (name == "daily" && timeframe_ != "1 day") fail("a daily value on '" + timeframe_ + "' bars");
+    if (name == "monthly" && timeframe_ != "1 month") fail("a monthly value on '" + timeframe_ + "' bars");
+    if (in(name, {"weekly", "daily", "monthly"}) && !accept("close")) fail("expected 'close'");
+    if (name == "closing") accept("price");
+    if (name == "close") accept("price");
+    json::object o = column("close");
+    if (const auto shift = shift_after()) o["shift"] = *shift;
+    return o;
+  }
+  if (in(name, {"open", "high", "low"})) {
+    json::object o = column(name == "open" ? "open" : name == "high" ? "high" : "low");
+    if (const auto shift = shift_after()) o["shift"] = *shift;
+    return o;
+  }
+  --i_;
+  return std::nullopt;
+}
+
+json::object ConditionReader::operand_or_fail() {
+  auto o = operand();
+  if (!o) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
+  return *o;
+}
+
+// Named crosses: golden and death crosses, and crosses that repeat the two
+// values of the rule before ("on the reverse cross", "cross back", "bear cross").
+std::optional<json::object> ConditionReader::named_event() {
+  const std::size_t start = i_;
+  while (in(peek(), {"a", "the", "next", "its", "an"})) ++i_;
+  if (peek() == "golden" || peek() == "death") {
+    const bool golden = peek() == "golden";
+    ++i_;
+    if (accept_any({"cross", "crossover"})) {
+      return json::object{{"left", json::object{{"indicator", "sma"}, {"period", 50}}},
+                          {"op", golden ? "crosses_above" : "crosses_below"},
+                          {"right", json::object{{"indicator", "sma"}, {"period", 200}}}};
+    }
+    i_ = start;
+    return std::nullopt;
+  }
+  // "bullish MACD cross", "MACD bear cross"
+  bool macd_named = false;
+  if (peek() == "macd" && in(peek(1), {"bull", "bullish", "bear", "bearish"})) ++i_, macd_named = true;
+  std::optional<std::string> op;
+  if (in(peek(), {"bull", "bullish"})) op = "crosses_above";
+  if (in(peek(), {"bear", "bearish"})) op = "crosses_below";
+  if (op) {
+    ++i_;
+    if (accept("macd")) macd_named = true;
+    if (!accept_any({"cross", "crossover", "crosses", "one"})) {
+      i_ = start;
+      return std::nullopt;
+    }
+    if (macd_named) {
+      return json::object{{"left", macd("line")}, {"op", *op}, {"right", macd("signal")}};
+    }
+  } else if (in(peek(), {"reverse", "opposite", "other"}) && in(peek(1), {"cross", "crossover", "crossing"})) {
+    i_ += 2;
+    op = "reverse";
+  } else if (in(peek(), {"cross", "crossover", "x"}) && (in(peek(1), {"back"}) || up_word(peek(1)) || down_word(peek(1))) &&
+             !operand_word(peek(2))) {
+    ++i_;
+    if (accept("back")) op = "reverse";
+    else op = up_word(peek()) ? "crosses_above" : "crosses_below", ++i_;
+  } else {
+    i_ = start;
+    return std::nullopt;
+  }
+  if (!ref_.last) fail("a cross of what? Name the two values first");
+  const json::object& last = *ref_.last;
+  const std::string direction = *op == "reverse" ? flipped(std::string(last.at("op").as_string())) : *op;
+  return json::object{{"left", last.at("left")}, {"op", direction}, {"right", last.at("right")}};
+}
+
+// The comparison after a value, or nullopt. Sets `right_` when the words name
+// the other side too ("turns positive" is a cross of zero).
+std::optional<std::string> ConditionReader::comparator() {
+  const std::size_t start = i_;
+  implied_right_.reset();
+  bare_cross_ = false;
+  // Auxiliaries: "is", "has to be", "was", "stays", "'s".
+  if (peek() == "has" && peek(1) == "to" && peek(2) == "be") i_ += 3;
+  while (in(peek(), {"is", "was", "are", "stays", "remains", "holds", "trades", "trading", "be", "still", "currently",
+                     "also"}))
+    ++i_;
+  const std::string verb = peek();
+  const std::string& next = peek(1);
+
+  if (in(verb, {">", ">=", "=>"})) return ++i_, "above";
+  if (in(verb, {"<", "<="})) return ++i_, "below";
+  if (in(verb, {"positive", "negative"})) {
+    ++i_;
+    implied_right_ = value_operand(0);
+    return verb == "positive" ? "above" : "below";
+  }
+  if (in(verb, {"turns", "turn", "goes", "go", "flips", "flip", "crosses", "cross", "moves", "gets"}) &&
+      in(next, {"positive", "negative"})) {
+    i_ += 2;
+    implied_right_ = value_operand(0);
+    return next == "positive" ? "crosses_above" : "crosses_below";
+  }
+  // Crosses: "crosses above", "crosses up thru", "crossing below", "x-over".
+  if (in(verb, {"crosses", "cross", "crossed", "crossing", "x", "xs"})) {
+    ++i_;
+    accept("back");
+    if (in(peek(), {"over", "above", "up", "upward", "upwards"}) ) {
+      ++i_;
+      accept_any({"through", "thru", "above", "over"});
+      return "crosses_above";
+    }
+    if (in(peek(), {"under", "below", "down", "downward", "downwards"})) {
+      ++i_;
+      accept_any({"through", "thru", "below", "under"});
+      return "crosses_below";
+    }
+    // "crosses 21ema up", "crosses its signal upward": the direction comes last.
+    bare_cross_ = true;
+    return "cross";
+  }
+  if (in(verb, {"xover", "crossover"})) return ++i_, "crosses_above";
+  if (in(verb, {"xunder", "crossunder"})) return ++i_, "crosses_below";
+  // A level reached from below.
+  if (in(verb, {"reaches", "reach", "reaching", "hits", "hit", "hitting", "tops", "exceeds", "exceed", "exceeding"})) {
+    ++i_;
+    return "crosses_above";
+  }
+  if (verb == "breaks" || verb == "break" || verb == "breaking") {
+    ++i_;
+    accept("out");
+    if (up_word(peek()) || peek() == "through") return ++i_, accept("above"), "crosses_above";
+    if (down_word(peek())) return ++i_, "crosses_below";
+    // "breaks the 55-day high" / "breaks the 20-day low"
+    bare_cross_ = true;
+    return "break";
+  }
+  // Moves through a line: "rises above", "gets back above", "dips under".
+  static const std::set<std::string> rising{"rises", "rise", "rising", "moves", "move", "moving", "climbs", "climb",
+                                            "climbing", "jumps", "jump", "pushes", "push", "spikes", "pops", "pop",
+                                            "goes", "go", "going", "gets", "get", "getting", "comes", "come",
+                                            "coming", "turns", "turn", "turning", "recovers", "bounces", "crawls",
+                                            "runs", "shoots", "rallies", "back"};
+  static const std::set<std::string> falling{"drops", "drop", "dropping", "falls", "fall", "falling", "dips", "dip",
+                                             "dipping", "sinks", "sink", "slips", "slip", "slides", "moves", "move",
+                                             "moving", "goes", "go", "going", "gets", "get", "getting", "comes",
+                                             "come", "coming", "turns", "turn", "turning", "back", "pulls", "plunges",
+                                             "tumbles"};
+  if (rising.count(verb) || falling.count(verb)) {
+    std::size_t k = 1;
+    while (in(peek(k), {"back", "out", "up", "down", "right"}) && !(in(peek(k), {"up", "down"}) && in(peek(k + 1), {"through", "thru"})))
+      ++k;
+    const std::string& dir = peek(k);
+    const bool to = dir == "to" && in(verb, {"gets", "get", "comes", "come", "goes", "go", "back"});
+    if (rising.count(verb) && (up_word(dir) || to)) {
+      i_ += k + 1;
+      accept_any({"through", "thru"});
+      return "crosses_above";
+    }
+    if (falling.count(verb) && down_word(dir)) {
+      i_ += k + 1;
+      accept_any({"through", "thru"});
+      return "crosses_below";
+    }
+  }
+  // States: "closes above", "is higher than", "over", "<".
+  if (in(verb, {"closes", "close", "closing", "closed", "stays", "sits", "holds"})) ++i_;
+  const std::string& w = peek();
+  if (in(w, {"above", "over"})) return ++i_, "above";
+  if (in(w, {"below", "under", "beneath"})) return ++i_, "below";
+  if (in(w, {"greater", "higher", "more", "bigger"}) && peek(1) == "than") return i_ += 2, "above";
+  if (in(w, {"less", "lower", "smaller"}) && peek(1) == "than") return i_ += 2, "below";
+  if (w == "between") return ++i_, "between";
+  i_ = start;
+  return std::nullopt;
+}
+
+// One condition, or a few when the words chain them ("close > 20 EMA > 50 EMA",
+// "between 50 and 70"), appended to `all`.
+void ConditionReader::read_conditions(json::array& all) {
+  if (auto event = named_event()) {
+    ref_.last = *event;
+    ref_.subject = event->at("left").as_object();
+    all.push_back(std::move(*event));
+    return;
+  }
+  std::optional<json::object> left = operand();
+  std::optional<json::object> right;
+  // "EMA(8)/EMA(34) cross up": the two values first, the cross after.
+  if (left && peek() == "/" ) {
+    ++i_;
+    right = operand_or_fail();
+    accept_any({"macd"});
+  }
+  std::optional<std::string> op = comparator();
+  if (!op && right && in(peek(), {"bull", "bullish", "bear", "bearish"})) {
+    op = in(peek(), {"bull", "bullish"}) ? "crosses_above" : "crosses_below";
+    ++i_;
+    if (!accept_any({"cross", "crossover"})) fail("expected 'cross'");
+  }
+  if (!op) {
+    if (!left) fail(peek().empty() ? "a condition is missing" : "unknown indicator or value");
+    fail("expected a comparison such as 'crosses above' or 'is below'");
+  }
+  if (*op == "cross" && right) {
+    if (up_word(peek())) op = "crosses_above";
+    else if (down_word(peek())) op = "crosses_below";
+    else fail("say which way it crosses: up or down");
+    ++i_;
+  }
+  // A comparison with no value before it compares the value the text is about.
+  if (!left) left = ref_.subject ? *ref_.subject : column("close");
+  if (*op == "between") {
+    const json::object low = operand_or_fail();
+    if (!accept("and")) fail("expected 'between <value> and <value>'");
+    const json::object high = operand_or_fail();
+    all.push_back(json::object{{"left", *left}, {"op", "above"}, {"right", low}});
+    all.push_back(json::object{{"left", *left}, {"op", "below"}, {"right", high}});
+    ref_.subject = *left;
+    ref_.last = all.back().as_object();
+    return;
+  }
+  if (implied_right_) right = *implied_right_;
+  if (!right) right = operand();
+  if (*op == "cross" || *op == "break") {
+    if (*op == "cross") {
+      if (!right) fail("a cross of what?");
+      if (up_word(peek())) op = "crosses_above";
+      else if (down_word(peek())) op = "crosses_below";
+      else fail("say which way it crosses: up or down");
+      ++i_;
+    } else {
+      if (!right) fail("a break of what?");
+      const std::string kind(right->at("indicator").as_string());
+      if (kind == "highest_high") op = "crosses_above";
+      else if (kind == "lowest_low") op = "crosses_below";
+      else fail("say which way it breaks: above or below");
+    }
+  }
+  if (!right) {
+    // "sell when it crosses back below": the other value of the rule before.
+    if (!ref_.last) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
+    const json::object& last = *ref_.last;
+    right = last.at("left").as_object() == *left ? last.at("right").as_object() : last.at("left").as_object();
+    if (*right == *left) fail("a value is missing");
+  }
+  // "it" on the right of the value the text is about is the other value before.
+  json::object condition{{"left", *left}, {"op", *op}, {"right", *right}};
+  ref_.subject = *left;
+  ref_.last = condition;
+  all.push_back(std::move(condition));
+  // "close > 20 EMA > 50 EMA"
+  while (true) {
+    const std::size_t mark = i_;
+    const std::optional<std::string> next_op = comparator();
+    if (!next_op || *next_op == "cross" || *next_op == "break" || *next_op == "between") {
+      i_ = mark;
+      break;
+    }
+    const json::object next = operand_or_fail();
+    all.push_back(json::object{{"left", *right}, {"op", *next_op}, {"right", next}});
+    right = next;
+  }
+}
+
+json::array ConditionReader::read() {
+  json::array alternatives;
+  json::array all;
+  skip_fillers();
+  if (i_ >= end_) fail("a condition is missing");
+  while (true) {
+    read_conditions(all);
+    skip_fillers();
+    if (i_ >= end_) break;
+    if (peek() == "," && in(peek(1), {"and", "or"})) ++i_;
+    if (accept_any({"and", "&", "while", "with", "but"})) {
+      accept_any({"when", "if", "while"});
+    } else if (peek() == "only" && in(peek(1), {"if", "when", "while"})) {
+      i_ += 2;
+    } else if (accept("or")) {
+      accept_any({"when", "if"});
+      alternatives.push_back(std::move(all));
+      all = json::array{};
+    } else {
+      fail("not understood");
+    }
+    skip_fillers();
+  }
+  alternatives.push_back(std::move(all));
+  return alternatives;
+}
+
+std::optional<json::object> ConditionReader::read_lone_operand() {
+  const std::size_t start = i_;
+  try {
+    skip_fillers();
+    auto o = operand();
+    if (o && i_ == end_ && o->at("indicator") != "value") return o;
+  } catch (const Unread&) {
+  }
+  i_ = start;
+  return std::nullopt;
+}
+
+}  // namespace vantrel::prompt

@@ -1,0 +1,71 @@
+#pragma once
+// Conditions in a trader's words: "<value> <comparison> <value>", joined by
+// "and" / "or", with "it" and left-out values taken from what came before.
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include <optional>
+#include <string>
+
+#include "prompt_words.hpp"
+
+namespace vantrel::prompt {
+
+// What earlier words let later ones leave out or call "it".
+struct Referents {
+  std::optional<boost::json::object> subject;    // the value the text is about
+  std::optional<boost::json::object> last;       // the last condition read
+  std::optional<boost::json::object> last_macd;  // lengths of the MACD named last
+  std::optional<boost::json::object> last_bands; // length and width of the Bollinger Bands named last
+};
+
+// Thrown inside the reader; the rule reader turns it into a refusal naming the words.
+struct Unread {
+  std::string what;
+  std::size_t at;  // token where reading stopped
+};
+
+class ConditionReader {
+ public:
+  // Reads tokens[from, to). `timeframe` is the broker bar size ("1 day", ...),
+  // which decides whether a length in days (weeks, months) is a length in bars.
+  ConditionReader(const Tokens& tokens, std::size_t from, std::size_t to, Referents& referents,
+                  const std::string& timeframe);
+
+  // Alternatives joined by or, each a list of conditions joined by and.
+  boost::json::array read();
+
+  // One value alone ("the RSI with 21 periods"), or nullopt when the tokens are not one.
+  std::optional<boost::json::object> read_lone_operand();
+
+ private:
+  const Tokens& t_;
+  std::size_t i_, end_;
+  Referents& ref_;
+  const std::string& timeframe_;
+  std::optional<boost::json::object> implied_right_;  // "turns positive": zero
+  bool bare_cross_ = false;
+
+  const std::string& peek(std::size_t ahead = 0) const;
+  bool accept(const std::string& word);
+  bool accept_any(std::initializer_list<const char*> words);
+  void skip_fillers();
+  [[noreturn]] void fail(const std::string& what) const;
+
+  void read_conditions(boost::json::array& all);
+  std::optional<std::string> comparator();
+  std::optional<std::string> cross_direction_after();
+  std::optional<boost::json::object> named_event();
+  std::optional<boost::json::object> operand();
+  boost::json::object operand_or_fail();
+  std::optional<int> bars_in(const std::string& unit) const;
+  int whole(double x, const char* what) const;
+  std::optional<int> length_word();
+  std::vector<double> settings();
+  boost::json::object moving_average(const char* kind, std::optional<int> length);
+  boost::json::object macd(const std::string& output);
+  boost::json::object bands(const std::string& output, std::optional<int> length);
+  std::optional<int> shift_after();
+};
+
+}  // namespace vantrel::prompt

@@ -1,0 +1,232 @@
+// The one symbol a strategy trades, wherever and however the prompt writes it.
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "prompt_parts.hpp"
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace vantrel::prompt {
+
+namespace {
+
+void blank(std::string& text, std::size_t at, std::size_t length) { text.replace(at, length, length, ' '); }
+
+std::string upper(std::string word) {
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
+  return word;
+}
+
+// Upper-case words traders write that are not tickers.
+const std::set<std::string>& not_tickers() {
+  static const std::set<std::string> words{
+      "A", "I", "AND", "OR", "IF", "THE", "WHEN", "BUY", "SELL", "LONG", "SHORT", "EXIT", "ENTRY", "ENTER",
+      "STOP", "LOSS", "TP", "SL", "TS", "SMA", "EMA", "MA", "RSI", "MACD", "ATR", "BB", "BOLL", "USD", "EUR",
+      "ETF", "RTH", "PNL", "P", "L", "OHLC", "OHLCV", "VWAP", "ON", "AT", "OF", "TO", "IN", "IS", "BE", "MY",
+      "NOT", "NO", "ALL", "UP", "DOWN", "HIGH", "LOW", "OPEN", "CLOSE", "PRICE", "DAY", "NYSE", "NASDAQ",
+      "AMEX", "ARCA", "SMART", "IBKR", "TWS", "US", "UK", "EU", "CEO", "EPS", "PE", "AM", "PM", "UTC", "EST",
+      "ET", "BPS", "K", "M", "D", "H", "W", "ATRS", "EMAS", "SMAS", "OK", "ADX", "CPI", "EOD", "DTE", "S", "E",
+      "X", "FLAT", "OUT", "HOLD", "TRAIL", "SLIP", "HIST", "ETFS", "RSIS", "BP", "N", "OTM", "ITM"};
+  return words;
+}
+
+// Tickers of the most traded US names and funds, by the names people call them.
+// A ticker written in the prompt always wins over a name.
+const std::vector<std::pair<const char*, const char*>>& company_names() {
+  static const std::vector<std::pair<const char*, const char*>> names{
+      {"apple", "AAPL"}, {"microsoft", "MSFT"}, {"nvidia", "NVDA"}, {"amazon", "AMZN"}, {"alphabet", "GOOGL"},
+      {"google", "GOOGL"}, {"meta platforms", "META"}, {"facebook", "META"}, {"tesla", "TSLA"},
+      {"netflix", "NFLX"}, {"boeing", "BA"}, {"disney", "DIS"}, {"walt disney", "DIS"}, {"exxon mobil", "XOM"},
+      {"exxonmobil", "XOM"}, {"exxon", "XOM"}, {"chevron", "CVX"}, {"costco", "COST"}, {"coca-cola", "KO"},
+      {"coca cola", "KO"}, {"coke", "KO"}, {"pepsico", "PEP"}, {"pepsi", "PEP"}, {"walmart", "WMT"},
+      {"ford", "F"}, {"general motors", "GM"}, {"eli lilly", "LLY"}, {"lilly", "LLY"}, {"starbucks", "SBUX"},
+      {"oracle", "ORCL"}, {"deere", "DE"}, {"john deere", "DE"},
+      {"procter & gamble", "PG"}, {"procter and gamble", "PG"}, {"mastercard", "MA"}, {"visa", "V"},
+      {"qualcomm", "QCOM"}, {"bank of america", "BAC"}, {"jpmorgan", "JPM"}, {"jp morgan", "JPM"},
+      {"goldman sachs", "GS"}, {"morgan stanley", "MS"}, {"wells fargo", "WFC"}, {"citigroup", "C"},
+      {"intel", "INTC"}, {"amd", "AMD"}, {"advanced micro devices", "AMD"}, {"broadcom", "AVGO"},
+      {"salesforce", "CRM"}, {"adobe", "ADBE"}, {"ibm", "IBM"}, {"cisco", "CSCO"}, {"pfizer", "PFE"},
+      {"johnson & johnson", "JNJ"}, {"johnson and johnson", "JNJ"}, {"merck", "MRK"}, {"abbvie", "ABBV"},
+      {"unitedhealth", "UNH"}, {"home depot", "HD"}, {"mcdonald's", "MCD"}, {"mcdonalds", "MCD"},
+      {"nike", "NKE"}, {"caterpillar", "CAT"}, {"general electric", "GE"}, {"at&t", "T"}, {"verizon", "VZ"},
+      {"paypal", "PYPL"}, {"palantir", "PLTR"}, {"uber", "UBER"}, {"airbnb", "ABNB"}, {"shopify", "SHOP"},
+      {"coinbase", "COIN"}, {"robinhood", "HOOD"}, {"micron", "MU"}, {"alibaba", "BABA"}, {"fedex", "FDX"},
+      {"delta air lines", "DAL"}, {"berkshire hathaway", "BRK.B"}, {"booking holdings", "BKNG"},
+      {"texas instruments", "TXN"}, {"lowe's", "LOW"}, {"honeywell", "HON"},
+      {"american express", "AXP"}, {"moderna", "MRNA"}, {"zoom", "ZM"}, {"snowflake", "SNOW"},
+      {"spotify", "SPOT"}, {"roku", "ROKU"}, {"rivian", "RIVN"}, {"lucid", "LCID"}};
+  return names;
+}
+
+// Index and fund descriptions that stand around a ticker ("the Nasdaq-100 ETF
+// QQQ"): read as words, never as tickers of their own.
+const std::regex& fund_descriptions() {
+  static const std::regex descriptions(
+      R"(\b(?:s&p\s*500|s\s*&\s*p|nasdaq[- ]?100|nasdaq|russell\s*2000|dow\s+jones|dow|gold\s+miners?|gold|silver|treasur(?:y|ies)|bonds?|oil|energy|financials?|semiconductors?|small[- ]caps?|large[- ]caps?|tech)\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
+  return descriptions;
+}
+
+// Words after which a lower-case word is written as a ticker: "shares of qqq".
+const std::regex& marked_lower_case() {
+  static const std::regex marked(
+      R"(\b(?:ticker|symbol)\s*[:=]?\s*([a-z]{1,5}(?:\.[a-z])?)\b|\bshares\s+of\s+([a-z]{1,5})\b|\busing\s+the\s+ticker\s+([a-z]{1,5})\b)",
+      std::regex::icase);
+  return marked;
+}
+
+// What follows a ticker that opens a prompt: "qqq 1h, long ...", "iwm: buy ...".
+#define OPENING_TICKER_CONTEXT \
+  R"((?=\s*[:,.]|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)))"
+
+const std::regex& leading_lower_case() {
+  static const std::regex leading(R"(^\s*([a-z]{1,5}))" OPENING_TICKER_CONTEXT);
+  return leading;
+}
+
+const std::regex& opening_context() {
+  static const std::regex context("^" OPENING_TICKER_CONTEXT);
+  return context;
+}
+#undef OPENING_TICKER_CONTEXT
+
+// Lower-case tickers after a trading verb or "on" are tickers only when known.
+const std::regex& verb_then_word() {
+  static const std::regex after(R"(\b(?:buy(?:ing)?|short(?:ing)?|long|on|trade|trading|for)\s+\$?([a-z]{1,5})\b)");
+  return after;
+}
+
+// English words that the patterns above would otherwise take for tickers.
+bool plain_word(const std::string& lower) {
+  static const std::set<std::string> words{
+      "the", "a", "an", "it", "when", "if", "and", "or", "i", "my", "this", "that", "these", "those", "long",
+      "short", "buy", "sell", "exit", "entry", "enter", "close", "open", "high", "low", "price", "stock", "stocks",
+      "shares", "share", "rsi", "sma", "ema", "macd", "atr", "bb", "daily", "weekly", "on", "every", "each",
+      "golden", "death", "cross", "all", "any", "some", "what", "how", "so", "ok", "okay", "hey", "just", "test",
+      "try", "run", "let", "lets", "we", "you", "me", "one", "two", "its", "their", "our", "your", "then", "once",
+      "whenever", "while", "only", "also", "both", "either", "dips", "rips", "calls", "puts", "out", "in", "up",
+      "down", "back", "next", "last", "top", "bull", "bear", "trend", "swing", "mean", "is", "be", "at", "to",
+      "of", "for", "with", "by", "as", "spy's", "ma", "day", "days", "bars", "bar", "chart", "hour", "week",
+      "month", "strength", "weakness", "pullback", "pullbacks", "breakouts", "momentum", "dip", "rip", "gap",
+      "gaps", "news", "earnings", "market", "index", "fund", "etf", "etfs", "spread", "pairs", "pair", "breakout",
+      "scalp", "trades", "trade", "whatever", "top", "tops", "highs", "lows", "crosses"};
+  return words.count(lower) > 0;
+}
+
+bool known_ticker(const std::string& ticker) {
+  static const std::set<std::string> known = [] {
+    std::set<std::string> out{"SPY", "QQQ", "IWM", "DIA", "GLD", "SLV", "TLT", "XLE", "XLF", "XLK", "XLU", "XLV",
+                              "SMH", "GDX", "USO", "EEM", "EFA", "VTI", "VOO", "HYG", "LQD", "ARKK", "TQQQ",
+                              "SQQQ", "UVXY", "KRE", "XBI", "IBB", "XLI", "XLY", "XLP", "XLB", "XLRE"};
+    for (const auto& [name, ticker] : company_names()) out.insert(ticker);
+    return out;
+  }();
+  return known.count(ticker) > 0;
+}
+
+}  // namespace
+
+std::string read_symbol(const std::string& original, std::string& text) {
+  static const std::regex dollar(R"(\$([A-Za-z]{1,5}(?:\.[A-Za-z])?)\b)");
+  static const std::regex upper_case(R"(\b[A-Z]{1,5}(?:\.[A-Z])?\b)");
+
+  std::set<std::string> found;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  const auto take = [&](const std::string& ticker, std::size_t at, std::size_t length) {
+    found.insert(upper(ticker));
+    spans.emplace_back(at, length);
+  };
+  // Fund descriptions are blanked first, so "S&P 500 ETF SPY" leaves SPY alone.
+  std::string lowered = text;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), fund_descriptions()); it != std::sregex_iterator(); ++it)
+    blank(lowered, static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+  std::string masked = original;
+  for (std::size_t i = 0; i < masked.size(); ++i)
+    if (lowered[i] == ' ' && text[i] != ' ') masked[i] = ' ';
+
+  for (auto it = std::sregex_iterator(masked.begin(), masked.end(), dollar); it != std::sregex_iterator(); ++it)
+    take((*it)[1].str(), static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+  if (found.empty())
+    for (auto it = std::sregex_iterator(masked.begin(), masked.end(), marked_lower_case()); it != std::sregex_iterator();
+         ++it)
+      for (int g = 1; g <= 3; ++g)
+        if ((*it)[g].matched && !plain_word((*it)[g].str()))
+          take((*it)[g].str(), static_cast<std::size_t>(it->position(g)), static_cast<std::size_t>(it->length(g)));
+  if (found.empty())
+    for (auto it = std::sregex_iterator(masked.begin(), masked.end(), upper_case); it != std::sregex_iterator(); ++it) {
+      const std::string word = it->str();
+      const bool opens_prompt = masked.find_first_not_of(" \t\n") == static_cast<std::size_t>(it->position(0));
+      // A trading term is a ticker only where a ticker opens the prompt: "MA daily: ..."
+      if (not_tickers().count(word) &&
+          !(opens_prompt &&
+            std::regex_search(masked.substr(static_cast<std::size_t>(it->position(0) + it->length(0))),
+                              opening_context())))
+        continue;
+      take(word, static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+    }
+  if (found.empty()) {
+    std::smatch m;
+    if (std::regex_search(lowered, m, leading_lower_case()) && !plain_word(m[1].str()))
+      take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
+  }
+  if (found.empty())
+    for (auto it = std::sregex_iterator(lowered.begin(), lowered.end(), verb_then_word()); it != std::sregex_iterator();
+         ++it)
+      if (known_ticker(upper((*it)[1].str())) && !plain_word((*it)[1].str()))
+        take((*it)[1].str(), static_cast<std::size_t>(it->position(1)), static_cast<std::size_t>(it->length(1)));
+
+  // Company names: read when no ticker is written, blanked either way.
+  std::set<std::string> named;
+  for (const auto& [name, ticker] : company_names()) {
+    const std::regex pattern(std::string(R"(\b)") + name + R"((?:'s|’s)?\b(?:\s+(?:shares|stock|inc\.?|corp\.?))?)");
+    for (auto it = std::sregex_iterator(lowered.begin(), lowered.end(), pattern); it != std::sregex_iterator(); ++it) {
+      const std::size_t at = static_cast<std::size_t>(it->position(0)), length = static_cast<std::size_t>(it->length(0));
+      if (lowered.compare(at, length, std::string(length, ' ')) == 0) continue;
+      named.insert(ticker);
+      spans.emplace_back(at, length);
+      blank(lowered, at, length);
+    }
+  }
+  if (found.empty()) found = named;
+
+  // "Target (TGT)", "Procter & Gamble (PG)": the capitalised name before a
+  // ticker in parentheses is part of how the symbol is written.
+  for (auto& [at, length] : spans) {
+    std::size_t open = at;
+    while (open > 0 && original[open - 1] == ' ') --open;
+    if (open == 0 || original[open - 1] != '(') continue;
+    std::size_t start = open - 1;
+    for (;;) {
+      std::size_t end = start;
+      while (end > 0 && original[end - 1] == ' ') --end;
+      std::size_t word = end;
+      while (word > 0 && original[word - 1] != ' ') --word;
+      if (word == end) break;
+      const char first = original[word];
+      std::string lower_word = original.substr(word, end - word);
+      std::transform(lower_word.begin(), lower_word.end(), lower_word.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      if (plain_word(lower_word) && lower_word != "of") break;
+      if (!(std::isupper(static_cast<unsigned char>(first)) || first == '&' || original.compare(word, end - word, "of") == 0))
+        break;
+      start = word;
+    }
+    length += at - start;
+    at = start;
+  }
+
+  if (found.empty()) throw StrategyParseError("no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)");
+  if (found.size() > 1) {
+    std::string list;
+    for (const auto& s : found) list += (list.empty() ? "" : ", ") + s;
+    throw StrategyParseError("more than one trading symbol found: " + list + " (a strategy trades one symbol)");
+  }
+  // The fund descriptions go too: they are part of how the symbol was written.
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (lowered[i] == ' ' && text[i] != ' ' && !std::isdigit(static_cast<unsigned char>(text[i]))) text[i] = ' ';
+  for (const auto& [at, length] : spans) blank(text, at, length);
+  return *found.begin();
+}
+
+}  // namespace vantrel::prompt

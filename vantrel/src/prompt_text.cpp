@@ -1,0 +1,92 @@
+// The prompt's text made uniform before it is read: lengths and levels written
+// in words become digits, arrows and shorthand become the words they stand for.
+#include <map>
+#include <regex>
+#include <string>
+
+#include "prompt_parts.hpp"
+
+namespace vantrel::prompt {
+
+namespace {
+
+const std::map<std::string, int>& number_words() {
+  static const std::map<std::string, int> words{
+      {"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}, {"five", 5}, {"six", 6}, {"seven", 7}, {"eight", 8},
+      {"nine", 9}, {"ten", 10}, {"eleven", 11}, {"twelve", 12}, {"thirteen", 13}, {"fourteen", 14},
+      {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19}, {"twenty", 20},
+      {"thirty", 30}, {"forty", 40}, {"fifty", 50}, {"sixty", 60}, {"seventy", 70}, {"eighty", 80},
+      {"ninety", 90}};
+  return words;
+}
+
+int value_of(const std::string& word) {
+  const auto found = number_words().find(word);
+  return found == number_words().end() ? -1 : found->second;
+}
+
+// "two-hundred", "twenty-five", "fifty": a number written in words, or -1.
+int read_number_words(const std::string& words) {
+  static const std::regex part(R"([a-z]+)");
+  int total = 0, current = 0;
+  bool any = false;
+  for (auto it = std::sregex_iterator(words.begin(), words.end(), part); it != std::sregex_iterator(); ++it) {
+    const std::string w = it->str();
+    if (w == "hundred") {
+      current = (current == 0 ? 1 : current) * 100;
+    } else if (w == "and") {
+      continue;
+    } else {
+      const int v = value_of(w);
+      if (v < 0) return -1;
+      current += v;
+    }
+    any = true;
+  }
+  total += current;
+  return any ? total : -1;
+}
+
+}  // namespace
+
+std::string normalized_text(std::string text) {
+  // Numbers in words, only where a length or level stands: "fifty-day", "a
+  // ten-period RSI", "falls under twenty-five".
+  static const std::regex spelled(
+      R"(\b((?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:[- ](?:hundred|one|two|three|four|five|six|seven|eight|nine))*(?:[- ]and[- ](?:one|two|three|four|five|six|seven|eight|nine|ten|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:[- ](?:one|two|three|four|five|six|seven|eight|nine))?)?)(?=[- ](?:day|days|week|weeks|month|months|bar|bars|period|periods|hour|hours|minute|minutes|percent|deviations?|standard|sma|ema|rsi|moving|times)\b|\s*(?:[.,;]|$)|\s+(?:and|or|then|i|to)\b))");
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), spelled); it != std::sregex_iterator(); ++it) {
+    const int n = read_number_words((*it)[1].str());
+    if (n < 0) continue;
+    // "one" alone is too often a pronoun ("the bearish one", "that one").
+    if ((*it)[1].str() == "one") continue;
+    out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + std::to_string(n);
+    last = static_cast<std::size_t>(it->position(0) + it->length(0));
+  }
+  out += text.substr(last);
+  text = out;
+
+  const std::pair<const char*, const char*> replacements[] = {
+      {"→", " -> "}, {"⇒", " -> "}, {"–", "-"}, {"—", " , "}, {"≥", " >= "}, {"≤", " <= "}, {"’", "'"},
+  };
+  for (const auto& [from, to] : replacements)
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::string(to).size()))
+      text.replace(at, std::string(from).size(), to);
+  static const std::vector<std::pair<std::regex, std::string>> shorthand{
+      {std::regex(R"(\s/\s)"), " , "},
+      {std::regex(R"(\bx[- ]?over\b)"), " crosses above "},
+      {std::regex(R"(\bx[- ]?under\b)"), " crosses below "},
+      {std::regex(R"(\bcross[- ]?over\b(?=\s+(?:the\s+)?\d))"), " crosses above "},
+      {std::regex(R"(\bthru\b)"), " through "},
+      {std::regex(R"(\s&\s)"), " and "},
+      {std::regex(R"(\bmid[- ]band\b)"), " middle band "},
+      {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},
+      {std::regex(R"(\bprev\b)"), " previous "},
+      {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
+  };
+  for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
+  return text;
+}
+
+}  // namespace vantrel::prompt

@@ -1,0 +1,99 @@
+// Tokens of a strategy prompt and the lexicon of what carries trading content.
+#include "prompt_words.hpp"
+
+#include <cctype>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace vantrel::prompt {
+
+Tokens tokenize(const std::string& text) {
+  static const std::regex token(
+      R"(\$?\d+(?:\.\d+)?|[a-z]+(?:['’][a-z]+)?|->|=>|>=|<=|[()<>:,.;=\n!?+\-&/])");
+  Tokens out;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
+    std::string t = it->str();
+    if (t == "\n" || t == "!" || t == "?") t = ".";
+    if (t[0] == '$') t = t.substr(1);
+    const auto curly = t.find("’");
+    if (curly != std::string::npos) t.replace(curly, std::string("’").size(), "'");
+    out.push_back(t);
+  }
+  return out;
+}
+
+bool is_number(const std::string& t) { return !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])); }
+
+std::string join(const Tokens& tokens, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to && i < tokens.size(); ++i) {
+    const bool tight = tokens[i] == "," || tokens[i] == ")" || tokens[i] == "." || (i > from && tokens[i - 1] == "(");
+    out += (out.empty() || tight ? "" : " ") + tokens[i];
+  }
+  return out;
+}
+
+bool is_trading_word(const std::string& t) {
+  static const std::set<std::string> words{
+      "buy", "buying", "sell", "selling", "short", "shorting", "long", "exit", "enter", "entry", "cover", "covering",
+      "flat", "sma", "ema", "ma", "rsi", "macd", "atr", "bollinger", "bb", "band", "bands", "average", "averages",
+      "crosses", "cross", "crossing", "crossover", "above", "below", "over", "under", "signal", "histogram", "hist",
+      "stop", "target", "profit", "trail", "trailing", "shares", "commission", "commissions", "slippage", "high",
+      "low", "close", "price", "rises", "falls", "drops", "breaks", "exceeds", "reaches", "hits", "tops", "golden",
+      "death", "<", ">", ">=", "<=", "=>", "->", "%", "rebalance", "hold"};
+  return words.count(t) > 0 || is_number(t);
+}
+
+bool named_only_when_unread(const std::string& concept_word) {
+  // Words that also turn up in a trader's asides ("banks can gap", "a momentum
+  // thing", "whichever comes first"): named in a refusal, never a refusal alone.
+  static const std::set<std::string> words{"gap", "gaps", "half", "add", "scale", "limit", "yield", "overnight",
+                                           "whichever", "swing", "cheap", "expensive", "bullish", "bearish",
+                                           "momentum"};
+  return words.count(concept_word) > 0;
+}
+
+std::string unsupported_concept(const Tokens& t, std::size_t i) {
+  static const std::map<std::string, std::string, std::less<>> single{
+      {"vwap", "VWAP"}, {"option", "options"}, {"options", "options"}, {"calls", "options"}, {"call", "options"},
+      {"puts", "options"}, {"0dte", "options"}, {"dte", "options"}, {"spread", "spreads"}, {"pairs", "pairs"},
+      {"pair", "pairs"}, {"earnings", "earnings"}, {"volume", "volume"}, {"vol", "volume"},
+      {"stochastic", "the stochastic oscillator"}, {"stoch", "the stochastic oscillator"}, {"adx", "ADX"},
+      {"fibonacci", "Fibonacci levels"}, {"fib", "Fibonacci levels"}, {"sentiment", "sentiment"},
+      {"vix", "the VIX"}, {"divergence", "divergence"}, {"engulfing", "candle patterns"},
+      {"doji", "candle patterns"}, {"hammer", "candle patterns"}, {"neural", "predictions"},
+      {"predicts", "predictions"}, {"predict", "predictions"}, {"cpi", "economic data"}, {"yield", "yields"},
+      {"dividend", "dividends"}, {"dividends", "dividends"}, {"rebalance", "rebalancing"},
+      {"rebalancing", "rebalancing"}, {"portfolio", "portfolios"}, {"ratio", "ratios"}, {"ratios", "ratios"},
+      {"vwma", "VWAP"}, {"obv", "volume"}, {"ichimoku", "Ichimoku"}, {"supertrend", "Supertrend"},
+      {"keltner", "Keltner channels"}, {"donchian", "Donchian channels"}, {"cci", "CCI"}, {"mfi", "MFI"},
+      {"williams", "Williams %R"}, {"parabolic", "parabolic SAR"}, {"sar", "parabolic SAR"},
+      {"z", "z-scores"}, {"zscore", "z-scores"}, {"news", "news"}, {"tweet", "news"}, {"twitter", "news"},
+      {"gainer", "scans"}, {"gainers", "scans"}, {"whichever", "choosing between symbols"},
+      {"rotation", "choosing between symbols"}, {"premarket", "time of day"}, {"morning", "time of day"},
+      {"afternoon", "time of day"}, {"eod", "time of day"}, {"bell", "time of day"}, {"overnight", "time of day"},
+      {"monday", "days of the week"}, {"tuesday", "days of the week"}, {"tues", "days of the week"},
+      {"wednesday", "days of the week"}, {"thursday", "days of the week"}, {"thurs", "days of the week"},
+      {"friday", "days of the week"}, {"quarter", "fundamentals"}, {"revenue", "fundamentals"},
+      {"gap", "gaps"}, {"gaps", "gaps"}, {"half", "partial exits"}, {"scale", "scaling in or out"},
+      {"add", "adding to a position"}, {"limit", "limit orders"}, {"cent", "per-share commissions"},
+      {"cents", "per-share commissions"}, {"risk", "risk-based sizing"}, {"leverage", "leverage"},
+      {"margin", "leverage"}, {"swing", "swing points"}, {"momentum", "momentum"}, {"cheap", "valuation"},
+      {"expensive", "valuation"}, {"bullish", "market regimes"}, {"bearish", "market regimes"}};
+  const std::string& w = t[i];
+  const auto next = [&](std::size_t k) -> const std::string& {
+    static const std::string none;
+    return i + k < t.size() ? t[i + k] : none;
+  };
+  if (w == "p" && next(1) == "/" && next(2) == "e") return "valuation ratios";
+  if (w == "put" && next(1) == "/" && next(2) == "call") return "options";
+  if (w == "opening" && next(1) == "range") return "time of day";
+  if (w == "per" && next(1) == "share") return "per-share commissions";
+  if ((w == "up" || w == "down") && next(1) == "$") return "exits in dollars";
+  if (w == "made" && is_number(next(1))) return "exits in dollars";
+  const auto found = single.find(w);
+  return found == single.end() ? "" : found->second;
+}
+
+}  // namespace vantrel::prompt
