@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -48,6 +49,17 @@ json::value expected_config(json::object expect) {
   return normalized(vantrel::StrategyConfig(expect).to_json());
 }
 
+// The fields in which two configurations differ, as "field: got ... expected ...".
+std::string differences(const json::value& got, const json::value& expected) {
+  std::string out;
+  for (const auto& [key, value] : expected.as_object())
+    if (!got.as_object().contains(key) || got.at(key) != value)
+      out += "\n  " + std::string(key) + ": got " +
+             (got.as_object().contains(key) ? json::serialize(got.at(key)) : std::string("nothing")) + ", expected " +
+             json::serialize(value);
+  return out;
+}
+
 void score_file(const std::string& name, std::map<std::string, Tally>& by_style, std::string& faults) {
   std::ifstream in(std::string(CORPUS_DIR) + "/" + name);
   ASSERT_TRUE(in) << "cannot open the corpus file " << name;
@@ -79,8 +91,7 @@ void score_file(const std::string& name, std::map<std::string, Tally>& by_style,
       ++tally.correct;
     } else {
       ++tally.wrong;
-      faults += "WRONG " + id + ":\n  got      " + json::serialize(*got) + "\n  expected " +
-                json::serialize(expected_config(entry.at("expect").as_object())) + "\n";
+      faults += "WRONG " + id + ":" + differences(*got, expected_config(entry.at("expect").as_object())) + "\n";
     }
   }
 }
@@ -103,8 +114,9 @@ void check_file(const std::string& name) {
   const double exact = should_parse ? static_cast<double>(total.correct) / should_parse : 1.0;
   std::printf("%-10s %8d %8d %6d | %15d %13d   read exactly: %.1f%%\n\n", "all", total.correct, total.refused,
               total.wrong, total.refusals_kept, total.refusals_read, exact * 100);
+  // Every prompt not read exactly, with the reason: set CORPUS_VERBOSE=1.
   if (const char* verbose = std::getenv("CORPUS_VERBOSE"); verbose && *verbose) std::printf("%s\n", faults.c_str());
-  EXPECT_EQ(total.wrong + total.refusals_read, 0) << "prompts read as a different strategy:\n" << faults;
+  EXPECT_EQ(total.wrong + total.refusals_read, 0) << "prompts read as a different strategy (CORPUS_VERBOSE=1 lists them)";
   EXPECT_GE(exact, required_exact_share) << name << ": too few prompts read exactly";
 }
 

@@ -404,8 +404,8 @@ std::optional<json::object> ConditionReader::named_event() {
     i_ = start;
     return std::nullopt;
   }
-  if (!ref_.last) fail("a cross of what? Name the two values first");
-  const json::object& last = *ref_.last;
+  if (!ref_.last_pair) fail("a cross of what? Name the two values first");
+  const json::object& last = *ref_.last_pair;
   const std::string direction = *op == "reverse" ? flipped(std::string(last.at("op").as_string())) : *op;
   return json::object{{"left", last.at("left")}, {"op", direction}, {"right", last.at("right")}};
 }
@@ -516,6 +516,7 @@ std::optional<std::string> ConditionReader::comparator() {
 void ConditionReader::read_conditions(json::array& all) {
   if (auto event = named_event()) {
     ref_.last = *event;
+    ref_.last_pair = *event;
     ref_.subject = event->at("left").as_object();
     all.push_back(std::move(*event));
     return;
@@ -584,6 +585,7 @@ void ConditionReader::read_conditions(json::array& all) {
   json::object condition{{"left", *left}, {"op", *op}, {"right", *right}};
   ref_.subject = *left;
   ref_.last = condition;
+  if (left->at("indicator") != "value" && right->at("indicator") != "value") ref_.last_pair = condition;
   all.push_back(std::move(condition));
   // "close > 20 EMA > 50 EMA"
   while (true) {

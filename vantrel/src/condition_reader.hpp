@@ -15,6 +15,7 @@ namespace vantrel::prompt {
 struct Referents {
   std::optional<boost::json::object> subject;    // the value the text is about
   std::optional<boost::json::object> last;       // the last condition read
+  std::optional<boost::json::object> last_pair;  // the last one between two lines, for "the reverse cross"
   std::optional<boost::json::object> last_macd;  // lengths of the MACD named last
   std::optional<boost::json::object> last_bands; // length and width of the Bollinger Bands named last
 };

@@ -107,10 +107,14 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 }  // namespace
 
 void read_settings(std::string& text, json::object& out) {
-  static const std::regex trailing(LEAD "(?:" NUM R"(\s*%\s*trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?|\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?\s*(?:of|at|by|:|=)?\s*)" NUM R"(\s*%))");
+  // The keyword before its number is read first: in "tp 0.3% sl 0.2%" the 0.3 is the target.
+  static const std::regex trailing_first(LEAD R"(\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?\s*(?:of|at|by|:|=)?\s*)" NUM R"(\s*%)");
+  static const std::regex trailing(LEAD NUM R"(\s*%\s*trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?)");
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
-  static const std::regex stop(LEAD "(?:" NUM R"(\s*%\s*(?:stop[- ]?loss|stop|sl)\b|\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)\s*(?:of|at|:|=|is)?\s*)" NUM R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?))");
-  static const std::regex target(LEAD "(?:" NUM R"(\s*%\s*(?:take[- ]?profit|profit[- ]?target|target|tp)\b|\b(?:take[- ]?profit|profit[- ]?target|target|tp)\s*(?:of|at|:|=|is)?\s*)" NUM R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?))");
+  static const std::regex stop_first(LEAD R"(\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)\s*(?:of|at|:|=|is)?\s*)" NUM R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?)");
+  static const std::regex stop(LEAD NUM R"(\s*%\s*(?:stop[- ]?loss|stop|sl)\b)");
+  static const std::regex target_first(LEAD R"(\b(?:take[- ]?profit|profit[- ]?target|target|tp)\s*(?:of|at|:|=|is)?\s*)" NUM R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?)");
+  static const std::regex target(LEAD NUM R"(\s*%\s*(?:take[- ]?profit|profit[- ]?target|target|tp)\b)");
   // Chat shorthand without the sign: "sl 1.5 tp 3".
   static const std::regex bare_stop(R"(\bsl\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))");
   static const std::regex bare_target(R"(\btp\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))");
@@ -128,13 +132,18 @@ void read_settings(std::string& text, json::object& out) {
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
 
-  consume(text, trailing, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(first_of(m, {1, 2}))); });
+  consume(text, trailing_first, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(m[1])); });
+  consume(text, trailing, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(m[1])); });
   consume(text, pair, [&](const std::smatch& m) {
     once("take_profit_pct", to_number(m[1]));
     once("stop_loss_pct", to_number(m[2]));
   });
-  consume(text, stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(first_of(m, {1, 2}))); });
-  consume(text, target, [&](const std::smatch& m) { once("take_profit_pct", to_number(first_of(m, {1, 2}))); });
+  consume(text, stop_first, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
+  consume(text, target_first, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
+  consume(text, stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
+  consume(text, target, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
+  consume(text, bare_stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
+  consume(text, bare_target, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
   consume(text, commission_pct, [&](const std::smatch& m) {
     once("commission_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });

@@ -152,7 +152,7 @@ std::string read_symbol(const std::string& original, std::string& text) {
          ++it)
       for (int g = 1; g <= 3; ++g)
         if ((*it)[g].matched && !plain_word((*it)[g].str()))
-          take((*it)[g].str(), static_cast<std::size_t>(it->position(g)), static_cast<std::size_t>(it->length(g)));
+          take((*it)[g].str(), static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
   if (found.empty())
     for (auto it = std::sregex_iterator(masked.begin(), masked.end(), upper_case); it != std::sregex_iterator(); ++it) {
       const std::string word = it->str();
@@ -167,7 +167,9 @@ std::string read_symbol(const std::string& original, std::string& text) {
     }
   if (found.empty()) {
     std::smatch m;
-    if (std::regex_search(lowered, m, leading_lower_case()) && !plain_word(m[1].str()))
+    // Only a word written in lower case: "Use 1-hour candles" opens with a verb.
+    if (std::regex_search(lowered, m, leading_lower_case()) && !plain_word(m[1].str()) &&
+        std::islower(static_cast<unsigned char>(original[static_cast<std::size_t>(m.position(1))])))
       take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
   }
   if (found.empty())
@@ -179,7 +181,8 @@ std::string read_symbol(const std::string& original, std::string& text) {
   // Company names: read when no ticker is written, blanked either way.
   std::set<std::string> named;
   for (const auto& [name, ticker] : company_names()) {
-    const std::regex pattern(std::string(R"(\b)") + name + R"((?:'s|’s)?\b(?:\s+(?:shares|stock|inc\.?|corp\.?))?)");
+    const std::regex pattern(std::string(R"(\b)") + name +
+                             R"((?:'s|’s)?\b(?:\s+(?:shares|stock|inc\.?|corp\.?))?(?:\s*\(\s*[a-z.]{1,6}\s*\))?)");
     for (auto it = std::sregex_iterator(lowered.begin(), lowered.end(), pattern); it != std::sregex_iterator(); ++it) {
       const std::size_t at = static_cast<std::size_t>(it->position(0)), length = static_cast<std::size_t>(it->length(0));
       if (lowered.compare(at, length, std::string(length, ' ')) == 0) continue;
@@ -222,10 +225,29 @@ std::string read_symbol(const std::string& original, std::string& text) {
     for (const auto& s : found) list += (list.empty() ? "" : ", ") + s;
     throw StrategyParseError("more than one trading symbol found: " + list + " (a strategy trades one symbol)");
   }
+  // A closing parenthesis, a possessive and a "the" before go with the symbol:
+  // "Visa (V)", "JPM's chart", "the Nasdaq-100 ETF QQQ".
+  for (auto& [at, length] : spans) {
+    std::size_t end = at + length;
+    while (end < original.size() && original[end] == ' ') ++end;
+    if (end < original.size() && original[end] == ')' && original.rfind('(', at) != std::string::npos &&
+        original.find(')', original.rfind('(', at)) >= end)
+      length = end + 1 - at;
+    else if (original.compare(at + length, 2, "'s") == 0)
+      length += 2;
+    else if (original.compare(at + length, 4, "’s") == 0)
+      length += 4;
+  }
   // The fund descriptions go too: they are part of how the symbol was written.
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (lowered[i] == ' ' && text[i] != ' ' && !std::isdigit(static_cast<unsigned char>(text[i]))) text[i] = ' ';
-  for (const auto& [at, length] : spans) blank(text, at, length);
+    if (lowered[i] == ' ' && text[i] != ' ') text[i] = ' ';
+  for (const auto& [at, length] : spans) {
+    blank(text, at, length);
+    std::size_t before = at;
+    while (before > 0 && text[before - 1] == ' ') --before;
+    if (before >= 4 && text.compare(before - 4, 4, " the") == 0) blank(text, before - 3, 3);
+    if (before == 3 && text.compare(0, 3, "the") == 0) blank(text, 0, 3);
+  }
   return *found.begin();
 }
 

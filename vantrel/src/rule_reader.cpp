@@ -57,6 +57,7 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     }
     return {};
   }
+  if (in(w, {"buy", "sell"}) && in(at(1), {"signal", "signals", "side", "zone", "and"})) return {};
   if (w == "buy" || w == "buying" || w == "buys") {
     if (at(1) == "to" && at(2) == "cover") return match(Role::exit, 3);
     if (at(1) == "back" || ((at(1) == "it" || at(1) == "them") && at(2) == "back")) return match(Role::exit, at(1) == "back" ? 2 : 3);
@@ -100,10 +101,19 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
 bool connector(const std::string& w) {
   return in(w, {"when", "whenever", "if", "once", "as", "soon", "every", "each", "time", "times", "on", "at",
                 "upon", "->", "=", ":", "then", "i", "we", "i'll", "i'd", "you", "so", "and", "is", "there", "here",
-                "trade", "position", "after", "the", "only", "my", "rule", "signal", "a", "an", "to", "it's",
+                "trade", "position", "after", "the", "only", "my", "rule", "a", "an", "to", "it's",
                 "just", "also", "we'll", "do", "will", "would", "should", "can", "please", "want", "like", "i'm",
                 "be", ",", "of", "bars", "bar", "candles", "chart", "timeframe", "using", "use", "with", "dips",
-                "dip", "it", "them", "everything", "trades", "positions", "can", "you", "test", "backtest"});
+                "dip", "scalp", "scalping", "setup", "idea", "plan", "system", "it", "them", "or", "while",
+                "basically", "really", "simply", "usually", "always", "generally", "typically", "actually",
+                "honestly", "wanna", "see", "what", "happens", "let's", "lets", "let", "me", "try", "trying",
+                "testing", "run", "this", "that", "here's", "how", "does", "works", "work", "could", "love",
+                "prefer", "think", "guess", "well", "ok", "okay", "alright", "now", "first", "pretty", "simple",
+                "old", "school", "rules", "approach", "strategy", "for", "in", "i've", "heard", "read", "weakness",
+                "strength", "overbought", "oversold", "moves", "curious", "about", "protect", "plain", "got",
+                "i'm", "going", "gonna", "need", "needs", "my", "our", "your", "whole", "thing", "one", "same",
+                "stock", "shares", "breakout", "breakouts", "reversal", "mean", "reversion", "trend", "following",
+                "quick", "fast", "everything", "trades", "positions", "can", "test", "backtest"});
 }
 
 struct Clause {
@@ -133,10 +143,26 @@ std::vector<Clause> clauses_of(const Tokens& t) {
       ++sentence;
       continue;
     }
+    // "My rule is simple: buy when ...": a preamble without a role ends at its colon.
+    if (t[i] == ":") {
+      bool role_before = false;
+      for (std::size_t k = begin; k < i; ++k) role_before = role_before || role_at(t, k, i).role != Role::none;
+      if (!role_before) {
+        close(i);
+        begin = i + 1;
+      }
+      continue;
+    }
+    // A reason is an aside: "... because that's really stretched".
+    if (in(t[i], {"because", "since", "cause", "coz"})) {
+      close(i);
+      begin = i;
+      continue;
+    }
     if (t[i] == ",") {
       const bool continues = i + 1 < t.size() && in(t[i + 1], {"and", "or"}) &&
                              role_at(t, i + 2, t.size()).role == Role::none &&
-                             !(i + 2 < t.size() && in(t[i + 2], {"i", "we", "then"}));
+                             !(i + 2 < t.size() && in(t[i + 2], {"i", "we", "then", "when", "if", "once", "whenever"}));
       if (!continues) {
         close(i);
         begin = i + 1;
@@ -171,8 +197,12 @@ struct ReadClause {
 };
 
 bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i)
+  for (std::size_t i = from; i < to; ++i) {
+    // "a short setup", "long stretches": the words of a role that is not one here.
+    if (in(t[i], {"short", "long", "buy", "sell", "out", "close", "entry", "exit"}) && role_at(t, i, to).role == Role::none)
+      continue;
     if (is_trading_word(t[i])) return true;
+  }
   return false;
 }
 
@@ -211,7 +241,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
       while (before_to > b0 && connector(t[before_to - 1])) --before_to;
       std::size_t a1 = c.end;
       while (after_from < a1 && connector(t[after_from]) && !in(t[after_from], {"the", "a", "an"})) ++after_from;
-      while (a1 > after_from && connector(t[a1 - 1]) && !in(t[a1 - 1], {"the"})) --a1;
+      while (a1 > after_from && connector(t[a1 - 1])) --a1;
       const bool words_before = before_to > b0, words_after = a1 > after_from;
       if (words_before && words_after) {
         // "buy when A, then B" reads after; "A -> buy" reads before. Words on both sides are one too many.
@@ -224,7 +254,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
       while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an", "if", "when", "once", "whenever"})) ++from;
       rc.opens_with_when = from < to && in(t[from], {"if", "when", "once", "whenever", "every", "each"});
       while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
-      while (to > from && connector(t[to - 1]) && !in(t[to - 1], {"the"})) --to;
+      while (to > from && connector(t[to - 1])) --to;
     }
     if (from < to) {
       try {
@@ -245,8 +275,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
           if (!named) refuse_words(t, c.begin, c.end, "not understood");
           continue;
         } else {
+          // A filter of its own compares the price unless it names another value.
+          const bool filter = rc.role == Role::filter || rc.role == Role::only_entry;
+          std::optional<json::object> subject = referents.subject;
+          if (filter) referents.subject.reset();
           ConditionReader reader(t, from, to, referents, timeframe);
           rc.condition = reader.read();
+          if (filter) referents.subject = subject;
         }
       } catch (const Unread& u) {
         // Name the concept when the words hold one the engine lacks.
@@ -264,7 +299,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
   }
 
   // Pair conditions and roles that stand in neighbouring clauses of a sentence.
-  std::vector<ReadClause> rules;
+  std::vector<ReadClause> rules, role_only;
   for (std::size_t k = 0; k < read.size(); ++k) {
     ReadClause& rc = read[k];
     if (rc.role != Role::none && rc.condition) {
@@ -309,8 +344,18 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
       continue;
     }
     if (rc.role == Role::exit && has_exit_order) continue;  // "cover with a 10% target or a 5% stop"
-    refuse_words(t, rc.begin, rc.end,
-                 rc.role == Role::exit ? "an exit without a condition" : "a rule without a condition");
+    role_only.push_back(std::move(rc));
+  }
+  // A verb without a condition ("I like to buy strength") says nothing more when
+  // rules of its kind are written out elsewhere; alone, it is a rule left unsaid.
+  const auto is_entry = [](Role r) { return r == Role::long_entry || r == Role::short_entry || r == Role::entry || r == Role::only_entry; };
+  for (const ReadClause& r : role_only) {
+    const bool told = std::any_of(rules.begin(), rules.end(), [&](const ReadClause& other) {
+      return r.role == Role::exit ? other.role == Role::exit : is_entry(other.role) && is_entry(r.role) &&
+                                                                   (r.role == Role::entry || other.role == r.role);
+    });
+    if (!told)
+      refuse_words(t, r.begin, r.end, r.role == Role::exit ? "an exit without a condition" : "a rule without a condition");
   }
 
   // Direction, entries, exits and filters.
@@ -333,7 +378,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
       continue;
     }
     json::array& target = r.role == Role::exit ? out.exit : out.entry;
-    for (auto& a : *r.condition) target.push_back(std::move(a));
+    // The same rule said twice ("a death cross short ... short when the 50-day crosses below") is one rule.
+    for (auto& a : *r.condition)
+      if (std::find(target.begin(), target.end(), a) == target.end()) target.push_back(std::move(a));
   }
   for (auto& alternative : out.entry)
     for (const auto& f : filters)
