@@ -84,6 +84,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},
       {std::regex(R"(\bprev\b)"), " previous "},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
+      // Why a level matters is no condition of its own.
+      {std::regex(R"(\bafter\s+being\s+(?:oversold|overbought)\b)"), " "},
       // Ways out a trader says are absent are no rule of their own.
       {std::regex(R"(\b(?:no\s+(?:exit\s+rule|take[- ]profit|profit\s+target|targets?|stops?(?:[- ]loss(?:es)?)?|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };

@@ -5,6 +5,7 @@
 #include <boost/json/array.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "condition_reader.hpp"
@@ -242,6 +243,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
       std::size_t a1 = c.end;
       while (after_from < a1 && connector(t[after_from]) && !in(t[after_from], {"the", "a", "an"})) ++after_from;
       while (a1 > after_from && connector(t[a1 - 1])) --a1;
+      // "xom short: close < 20d low -> short": the role said again at the end.
+      for (std::size_t p = after_from; p < a1; ++p) {
+        const RoleMatch again = role_at(t, p, a1);
+        if (again.role == role.role && p > after_from && in(t[p - 1], {"->", "=", ":"})) {
+          a1 = p;
+          while (a1 > after_from && connector(t[a1 - 1])) --a1;
+          break;
+        }
+      }
       const bool words_before = before_to > b0, words_after = a1 > after_from;
       if (words_before && words_after) {
         // "buy when A, then B" reads after; "A -> buy" reads before. Words on both sides are one too many.
@@ -251,6 +261,11 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
       to = words_before ? before_to : a1;
       if (!words_before && !words_after) from = to = c.end;
     } else {
+      // "The close has to be above the 100-day SMA": a condition that must hold is a filter.
+      for (std::size_t i = c.begin; i + 1 < c.end; ++i)
+        if ((in(t[i], {"has", "have", "needs", "need"}) && t[i + 1] == "to" && i + 2 < c.end && t[i + 2] == "be") ||
+            (t[i] == "must" && t[i + 1] == "be"))
+          rc.role = Role::filter;
       while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an", "if", "when", "once", "whenever"})) ++from;
       rc.opens_with_when = from < to && in(t[from], {"if", "when", "once", "whenever", "every", "each"});
       while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
@@ -272,7 +287,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
               named = true;
             }
           }
-          if (!named) refuse_words(t, c.begin, c.end, "not understood");
+          // "I like MACD crossovers", "experimenting with Bollinger Bands": a topic
+          // named without a number or a comparison adds nothing to the rules.
+          const bool topic = std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
+            return !is_trading_word(w) || in(w, {"bollinger", "bb", "band", "bands", "macd", "crossover", "crossovers", "ema", "sma", "rsi", "average", "averages"});
+          });
+          if (!named && !topic) refuse_words(t, c.begin, c.end, "not understood");
           continue;
         } else {
           // A filter of its own compares the price unless it names another value.
@@ -351,8 +371,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
   const auto is_entry = [](Role r) { return r == Role::long_entry || r == Role::short_entry || r == Role::entry || r == Role::only_entry; };
   for (const ReadClause& r : role_only) {
     const bool told = std::any_of(rules.begin(), rules.end(), [&](const ReadClause& other) {
-      return r.role == Role::exit ? other.role == Role::exit : is_entry(other.role) && is_entry(r.role) &&
-                                                                   (r.role == Role::entry || other.role == r.role);
+      return r.role == Role::exit ? other.role == Role::exit
+                                  : is_entry(other.role) && is_entry(r.role) &&
+                                        (r.role == Role::entry || other.role == Role::entry || other.role == r.role);
     });
     if (!told)
       refuse_words(t, r.begin, r.end, r.role == Role::exit ? "an exit without a condition" : "a rule without a condition");
@@ -369,12 +390,17 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
   if (directions.size() > 1) throw StrategyParseError("both long and short entries found; a strategy trades one direction");
   Rules out;
   out.direction = directions.empty() ? "long" : *directions.begin();
-  std::vector<json::array> filters;
+  // Filters join every entry alternative, before or after its conditions as they stand in the text.
+  std::vector<json::array> filters_before, filters_after;
+  std::optional<std::size_t> first_entry;
+  for (const ReadClause& r : rules)
+    if (r.role != Role::exit && r.role != Role::filter && !(r.role == Role::only_entry && any_entry) && !first_entry)
+      first_entry = r.begin;
   for (ReadClause& r : rules) {
     const bool filter = r.role == Role::filter || (r.role == Role::only_entry && any_entry);
     if (filter) {
       if (r.condition->size() != 1) refuse_words(t, r.begin, r.end, "a filter with 'or'");
-      filters.push_back(r.condition->at(0).as_array());
+      (first_entry && r.begin < *first_entry ? filters_before : filters_after).push_back(r.condition->at(0).as_array());
       continue;
     }
     json::array& target = r.role == Role::exit ? out.exit : out.entry;
@@ -382,10 +408,16 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
     for (auto& a : *r.condition)
       if (std::find(target.begin(), target.end(), a) == target.end()) target.push_back(std::move(a));
   }
-  for (auto& alternative : out.entry)
-    for (const auto& f : filters)
-      for (const auto& c : f) alternative.as_array().push_back(c);
-  if (!filters.empty() && out.entry.empty()) throw StrategyParseError("a filter was given but no entry rule to filter");
+  for (auto& alternative : out.entry) {
+    json::array all;
+    for (const auto& f : filters_before)
+      for (const auto& c : f) all.push_back(c);
+    for (const auto& c : alternative.as_array()) all.push_back(c);
+    for (const auto& f : filters_after)
+      for (const auto& c : f) all.push_back(c);
+    alternative = std::move(all);
+  }
+  if (!(filters_before.empty() && filters_after.empty()) && out.entry.empty()) throw StrategyParseError("a filter was given but no entry rule to filter");
   return out;
 }
 
