@@ -92,6 +92,90 @@ const Readable readable[] = {
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsStrategy, testing::ValuesIn(readable));
 
+// Prompts in the words traders use rather than the grammar's: each must give
+// exactly the configuration written beside it (the fields not named keep
+// their defaults).
+struct Written {
+  const char* prompt;
+  const char* config;  // the configuration's non-default fields
+};
+
+class ReadsTradersWords : public testing::TestWithParam<Written> {};
+
+TEST_P(ReadsTradersWords, GivesExactlyThisStrategy) {
+  json::object expected = json::parse(GetParam().config).as_object();
+  if (!expected.contains("timeframe")) expected["timeframe"] = "1 day";
+  const json::object got = vantrel::StrategyConfig(vantrel::parse_strategy(json::value(GetParam().prompt))).to_json();
+  EXPECT_EQ(json::value(got), json::value(vantrel::StrategyConfig(expected).to_json())) << json::serialize(got);
+}
+
+#define SHIFTED(column, n) R"({"indicator":")" column R"(","shift":)" #n "}"
+#define HIST R"({"indicator":"macd","fast":12,"slow":26,"signal":9,"output":"histogram"})"
+#define SMA50_200(op) "[[" COND(SMA(50), op, SMA(200)) "]]"
+
+const Written written[] = {
+    // "it" is what the sentence is about; two rules in one sentence.
+    {"Go long NVDA when RSI(5) dips under 20 and exit once it gets back over 60.",
+     R"({"symbol":"NVDA","entry":[[)" COND(RSI(5), "crosses_below", VALUE(20)) R"(]],
+         "exit":[[)" COND(RSI(5), "crosses_above", VALUE(60)) "]]}"},
+    // A cross back: the same two lines the other way.
+    {"Buy TSLA when the close crosses above the 30-day SMA. Close when it crosses back under.",
+     R"({"symbol":"TSLA","entry":[[)" COND(CLOSE, "crosses_above", SMA(30)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", SMA(30)) "]]}"},
+    // An arrow, a lower-case ticker after $, and the reverse cross of a state.
+    {"$ko weekly: EMA(8) > EMA(21) → long, exit on the reverse cross",
+     R"({"symbol":"KO","timeframe":"1 week","entry":[[)" COND(EMA(8), "above", EMA(21)) R"(]],
+         "exit":[[)" COND(EMA(8), "crosses_below", EMA(21)) "]]}"},
+    // The condition first, the exit before the entry.
+    {"If the MACD histogram turns negative I get out. I buy AMD when the MACD histogram turns positive.",
+     R"({"symbol":"AMD","entry":[[)" COND(HIST, "crosses_above", VALUE(0)) R"(]],
+         "exit":[[)" COND(HIST, "crosses_below", VALUE(0)) "]]}"},
+    // A habit, and a level reached.
+    {"Every time the close dips under the lower band I buy IWM, and I sell when the close reaches the middle band.",
+     R"({"symbol":"IWM","entry":[[)" COND(CLOSE, "crosses_below", BB("lower")) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_above", BB("middle")) "]]}"},
+    // A filter in a sentence of its own joins the entry.
+    {"Only take trades while price is above the 100-day EMA. Then buy DIA when RSI(3) falls below 15. Sell when "
+     "RSI(3) tops 70.",
+     R"({"symbol":"DIA","entry":[[)" COND(CLOSE, "above", EMA(100)) "," COND(RSI(3), "crosses_below", VALUE(15)) R"(]],
+         "exit":[[)" COND(RSI(3), "crosses_above", VALUE(70)) "]]}"},
+    // Spelled-out indicators, and costs in shorthand.
+    {"Buy shares of xom when the relative strength index over 9 periods is below 25 and the close is above a 30-bar "
+     "simple average; sell when the 9-period RSI exceeds 60. fees of 0.05%, 10bp slip, $2 comms",
+     R"({"symbol":"XOM","entry":[[)" COND(RSI(9), "below", VALUE(25)) "," COND(CLOSE, "above", SMA(30)) R"(]],
+         "exit":[[)" COND(RSI(9), "crosses_above", VALUE(60)) R"(]],
+         "commission_pct":0.05,"slippage_pct":0.1,"commission_per_trade":2})"},
+    // A named pattern on its own: a death cross enters a short.
+    {"death cross on QQQ, weekly, 8% stop",
+     R"({"symbol":"QQQ","timeframe":"1 week","direction":"short","entry":)" SMA50_200("crosses_below") R"(,
+         "stop_loss_pct":8})"},
+    // A company's name, the previous bar, ATR exits and a time exit.
+    {"Buy Microsoft shares on the 2H chart when the close is above the previous close and above the 50 EMA. Stop at "
+     "2x ATR, target 3 ATR, exit after 12 bars.",
+     R"({"symbol":"MSFT","timeframe":"2 hours",
+         "entry":[[)" COND(CLOSE, "above", SHIFTED("close", 1)) "," COND(CLOSE, "above", EMA(50)) R"(]],
+         "stop_loss_atr":2,"take_profit_atr":3,"exit_after_bars":12})"},
+    // A ticker as written wins over the name; fast and slow beside their lengths.
+    {"Nvidia (NVDA) on the 30m: buy when the fast 9 EMA crosses up through the slow 21 EMA, out when the 9 EMA < "
+     "21 EMA",
+     R"({"symbol":"NVDA","timeframe":"30 mins","entry":[[)" COND(EMA(9), "crosses_above", EMA(21)) R"(]],
+         "exit":[[)" COND(EMA(9), "below", EMA(21)) "]]}"},
+    // A fund described around its ticker, and the bare "20-day" average.
+    {"Buy the Nasdaq-100 ETF QQQ when price closes over the 20-day; sell when it closes under the 20-day.",
+     R"({"symbol":"QQQ","entry":[[)" COND(CLOSE, "above", SMA(20)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SMA(20)) "]]}"},
+    // Yesterday's high and the close some bars ago.
+    {"Buy DIA when the close is above yesterday's high, sell when the close is below the close 3 days ago.",
+     R"({"symbol":"DIA","entry":[[)" COND(CLOSE, "above", SHIFTED("high", 1)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SHIFTED("close", 3)) "]]}"},
+    // The golden cross enters, the death cross leaves.
+    {"AMZN: golden cross in, death cross out, 0.1% comm",
+     R"({"symbol":"AMZN","entry":)" SMA50_200("crosses_above") R"(,"exit":)" SMA50_200("crosses_below") R"(,
+         "commission_pct":0.1})"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
+
 struct Unreadable {
   json::value prompt;
   const char* message;
@@ -118,26 +202,48 @@ const Unreadable unreadable[] = {
      "no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)"},
     {"Buy AAPL and MSFT when RSI < 30, sell when RSI > 70",
      "more than one trading symbol found: AAPL, MSFT (a strategy trades one symbol)"},
-    {"AAPL looks strong, hold it for a while.",
-     "no entry rule found (e.g. 'buy when the close crosses above the 50-day SMA')"},
+    {"AAPL looks strong, hold it for a while.", "could not read 'hold it for a while': not understood"},
+    {"AAPL looks strong.", "no entry rule found (e.g. 'buy when the close crosses above the 50-day SMA')"},
     {"Buy AAPL when RSI < 30.",
-     "no exit found: give an exit rule (e.g. 'sell when RSI rises above 70'), a stop loss, a take profit or a "
-     "trailing stop"},
+     "no exit found: give an exit rule (e.g. 'sell when RSI rises above 70'), a stop loss, a take profit, a "
+     "trailing stop or a time exit"},
     {"Buy AAPL when the moon is full, sell when RSI > 70",
-     "the entry rule could not be read: unknown indicator or value at 'moon is full'"},
+     "could not read 'buy when the moon is full': unknown indicator or value at 'moon is full'"},
     {"Buy AAPL when the SMA crosses above 100 with a 5% stop loss",
-     "the entry rule could not be read: the SMA needs a length, e.g. '50-day SMA' at 'crosses above 100'"},
+     "could not read 'buy when the sma crosses above 100': the SMA needs a length, e.g. '50-day SMA' at 'crosses "
+     "above 100'"},
     {"Buy AAPL on 7-minute bars when RSI < 30, sell when RSI > 70", "bar size '7 mins' is not one the broker offers"},
     {"Buy AAPL on daily bars when RSI < 30, sell when RSI > 70 on hourly bars",
      "more than one bar size found: '1 day', '1 hour'"},
     {"Buy AAPL when RSI < 30, short when RSI > 70, 5% stop",
      "both long and short entries found; a strategy trades one direction"},
     {"Buy AAPL when RSI < 30 soon, sell when RSI > 70",
-     "the entry rule could not be read: not understood at 'soon'"},
+     "could not read 'buy when rsi < 30 soon': not understood at 'soon'"},
     {"Buy AAPL when close is near the upper band, sell when RSI > 70",
-     "the entry rule could not be read: expected a comparison such as 'crosses above' or 'is below' at 'near the "
-     "upper band'"},
+     "could not read 'buy when close is near the upper band': expected a comparison such as 'crosses above' or 'is "
+     "below' at 'is near the upper band'"},
     {"Buy AAPL with a 5% stop loss and a 8% stop loss when RSI < 30", "two different values given for stop_loss_pct"},
+    // Concepts the engine does not have are named.
+    {"Buy SPY when the price is above VWAP, sell when RSI > 70",
+     "the strategy uses VWAP ('vwap'), which the backtest does not have"},
+    {"Buy AAPL calls when RSI < 30, sell when RSI > 70",
+     "the strategy uses options ('calls'), which the backtest does not have"},
+    {"Buy MSFT when RSI < 30 and sell when I'm up $500",
+     "the strategy uses exits in dollars ('up'), which the backtest does not have"},
+    // A sentence with trading content is read or the prompt is refused: never dropped.
+    {"Buy AAPL when RSI < 30. Only trade when the market is calm. Sell when RSI > 70.",
+     "could not read 'only trade when the market is calm': unknown indicator or value at 'market is calm'"},
+    {"Buy AAPL when RSI < 30 and sell when RSI > 70. Add to the position when it drops another 5%.",
+     "could not read 'add to the position when it drops another 5': not understood"},
+    // Lengths in days, and "yesterday", only mean bars on daily bars.
+    {"Buy QQQ on 15-minute bars when RSI < 30 and hold for 2 days",
+     "a holding time of 2 days on '15 mins' bars is not a number of bars"},
+    {"Buy AAPL on hourly bars when the close is above yesterday's high, sell when RSI > 70",
+     "could not read 'buy on bars when the close is above yesterday's high': 'yesterday' on '1 hour' bars is not one "
+     "bar back at 'yesterday's high'"},
+    {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA on 5-minute bars, sell on the reverse cross",
+     "could not read 'buy when the 50 day sma crosses above the 200 day sma on bars': a length in days on '5 mins' "
+     "bars at '50 day sma crosses above the 200 day sma'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, RefusesStrategy, testing::ValuesIn(unreadable));

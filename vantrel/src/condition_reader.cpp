@@ -198,6 +198,7 @@ std::optional<json::object> ConditionReader::operand() {
          !((in(peek(), {"prior", "previous", "prev", "last"})) && (in(peek(1), {"close", "high", "low", "open"}) ||
                                                                     in(peek(1), {"bar's", "candle's", "day's"}))))
     ++i_;
+  if (peek() == "$" && is_number(peek(1))) ++i_;  // "$150" is the number 150
   const std::string w = peek();
   if (w.empty()) return std::nullopt;
 

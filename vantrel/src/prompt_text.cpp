@@ -83,6 +83,7 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bmid[- ]band\b)"), " middle band "},
       {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},
       {std::regex(R"(\bprev\b)"), " previous "},
+      {std::regex(R"(\bas\s+soon\s+as\b)"), " once "},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
       // Why a level matters is no condition of its own.
       {std::regex(R"(\bafter\s+being\s+(?:oversold|overbought)\b)"), " "},

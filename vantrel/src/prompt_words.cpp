@@ -10,12 +10,11 @@ namespace vantrel::prompt {
 
 Tokens tokenize(const std::string& text) {
   static const std::regex token(
-      R"(\$?\d+(?:\.\d+)?|[a-z]+(?:['’][a-z]+)?|->|=>|>=|<=|[()<>:,.;=\n!?&/])");
+      R"(\$|\d+(?:\.\d+)?|[a-z]+(?:['’][a-z]+)?|->|=>|>=|<=|[()<>:,.;=\n!?&/])");
   Tokens out;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
     std::string t = it->str();
     if (t == "\n" || t == "!" || t == "?") t = ".";
-    if (t[0] == '$') t = t.substr(1);
     const auto curly = t.find("’");
     if (curly != std::string::npos) t.replace(curly, std::string("’").size(), "'");
     out.push_back(t);
@@ -90,7 +89,9 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
   if (w == "put" && next(1) == "/" && next(2) == "call") return "options";
   if (w == "opening" && next(1) == "range") return "time of day";
   if (w == "per" && next(1) == "share") return "per-share commissions";
-  if ((w == "up" || w == "down") && next(1) == "$") return "exits in dollars";
+  if ((w == "up" || w == "down" || w == "make" || w == "makes" || w == "made" || w == "lose" || w == "lost") &&
+      next(1) == "$")
+    return "exits in dollars";
   if (w == "made" && is_number(next(1))) return "exits in dollars";
   const auto found = single.find(w);
   return found == single.end() ? "" : found->second;

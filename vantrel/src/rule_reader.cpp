@@ -100,11 +100,11 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
 
 // Words that stand between a role and its condition or around them.
 bool connector(const std::string& w) {
-  return in(w, {"when", "whenever", "if", "once", "as", "soon", "every", "each", "time", "times", "on", "at",
+  return in(w, {"when", "whenever", "if", "once", "every", "each", "time", "times", "on", "at",
                 "upon", "->", "=", ":", "then", "i", "we", "i'll", "i'd", "you", "so", "and", "is", "there", "here",
                 "trade", "position", "after", "the", "only", "my", "rule", "a", "an", "to", "it's",
                 "just", "also", "we'll", "do", "will", "would", "should", "can", "please", "want", "like", "i'm",
-                "be", ",", "of", "bars", "bar", "candles", "chart", "timeframe", "using", "use", "with", "dips",
+                "be", ",", "of", "$", "bars", "bar", "candles", "chart", "timeframe", "using", "use", "with", "dips",
                 "dip", "scalp", "scalping", "setup", "idea", "plan", "system", "it", "them", "or", "while",
                 "basically", "really", "simply", "usually", "always", "generally", "typically", "actually",
                 "honestly", "wanna", "see", "what", "happens", "let's", "lets", "let", "me", "try", "trying",
@@ -238,10 +238,16 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
       std::size_t before_to = role.at;
       std::size_t after_from = role.at + role.length;
       std::size_t b0 = c.begin;
-      while (b0 < before_to && connector(t[b0]) && !in(t[b0], {"the", "a", "an"})) ++b0;
+      while (b0 < before_to && connector(t[b0]) &&
+             (!in(t[b0], {"the", "a", "an"}) || (b0 + 1 < before_to && connector(t[b0 + 1]))))
+        ++b0;
       while (before_to > b0 && connector(t[before_to - 1])) --before_to;
       std::size_t a1 = c.end;
-      while (after_from < a1 && connector(t[after_from]) && !in(t[after_from], {"the", "a", "an"})) ++after_from;
+      // A leading "the" stays when a value follows ("the close"), not when chatter does ("the chart").
+      const auto strippable = [&](std::size_t k, std::size_t limit) {
+        return connector(t[k]) && (!in(t[k], {"the", "a", "an"}) || (k + 1 < limit && connector(t[k + 1])));
+      };
+      while (after_from < a1 && strippable(after_from, a1)) ++after_from;
       while (a1 > after_from && connector(t[a1 - 1])) --a1;
       // "xom short: close < 20d low -> short": the role said again at the end.
       for (std::size_t p = after_from; p < a1; ++p) {
