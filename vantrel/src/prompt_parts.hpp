@@ -32,8 +32,10 @@ struct Rules {
   boost::json::array exit;
   std::string direction;  // "long" or "short"
 };
-// `has_exit_order`: a stop, target or time exit was given, so an exit verb
-// without a condition ("cover with a 5% stop") is not a missing rule.
-Rules read_rules(const std::string& text, const std::string& timeframe, bool has_exit_order);
+// `settings`: what read_settings and read_bar_settings found. A stop, target or
+// time exit there means an exit verb without a condition ("cover with a 5%
+// stop") is not a missing rule, and a trailing stop named again without its
+// number ("a pure trailing-stop approach") is that same stop.
+Rules read_rules(const std::string& text, const std::string& timeframe, const boost::json::object& settings);
 
 }  // namespace vantrel::prompt

@@ -172,7 +172,7 @@ std::vector<Clause> clauses_of(const Tokens& t) {
     }
     if (in(t[i], {"and", "then", "but", "&"}) && i > begin) {
       std::size_t k = i + 1;
-      while (k < t.size() && in(t[k], {"then", "i", "we", "i'll", "to", "also"})) ++k;
+      while (k < t.size() && in(t[k], {"then", "i", "we", "i'll", "to", "also", "the", "my"})) ++k;
       if (k < t.size() && role_at(t, k, t.size()).role != Role::none && role_at(t, k, t.size()).role != Role::filter &&
           role_at(t, k, t.size()).role != Role::only_entry) {
         close(i);
@@ -209,8 +209,27 @@ bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-Rules read_rules(const std::string& text, const std::string& timeframe, bool has_exit_order) {
+Rules read_rules(const std::string& text, const std::string& timeframe, const json::object& settings) {
   const Tokens t = tokenize(text);
+  bool has_exit_order = false;
+  for (const char* field : {"stop_loss_pct", "take_profit_pct", "trailing_stop_pct", "stop_loss_atr", "take_profit_atr",
+                            "exit_after_bars"})
+    has_exit_order = has_exit_order || settings.contains(field);
+  // A topic: indicators named without a number or a comparison ("I like MACD
+  // crossovers", "using Bollinger Bands"), or a stop the settings already hold.
+  const auto is_topic = [&](std::size_t from, std::size_t to) {
+    const bool names_one = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [&](const std::string& w) {
+      return in(w, {"bollinger", "bb", "band", "bands", "macd", "crossover", "crossovers", "ema", "sma", "rsi", "average",
+                    "averages"}) || (in(w, {"trailing", "trail"}) && settings.contains("trailing_stop_pct"));
+    });
+    return names_one && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to),
+                       [&](const std::string& w) {
+                         if (in(w, {"trailing", "trail"}) || (w == "stop" && settings.contains("trailing_stop_pct")))
+                           return settings.contains("trailing_stop_pct");
+                         return !is_trading_word(w) || in(w, {"bollinger", "bb", "band", "bands", "macd", "crossover",
+                                                              "crossovers", "ema", "sma", "rsi", "average", "averages"});
+                       });
+  };
 
   // Concepts the engine lacks are refused by name, wherever they stand.
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -265,7 +284,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
       }
       from = words_before ? b0 : after_from;
       to = words_before ? before_to : a1;
-      if (!words_before && !words_after) from = to = c.end;
+      // "I want to short SPY using Bollinger Bands": a verb and a topic, no condition.
+      if ((!words_before && !words_after) || is_topic(from, to)) from = to = c.end;
     } else {
       // "The close has to be above the 100-day SMA": a condition that must hold is a filter.
       for (std::size_t i = c.begin; i + 1 < c.end; ++i)
@@ -293,12 +313,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, bool has
               named = true;
             }
           }
-          // "I like MACD crossovers", "experimenting with Bollinger Bands": a topic
-          // named without a number or a comparison adds nothing to the rules.
-          const bool topic = std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
-            return !is_trading_word(w) || in(w, {"bollinger", "bb", "band", "bands", "macd", "crossover", "crossovers", "ema", "sma", "rsi", "average", "averages"});
-          });
-          if (!named && !topic) refuse_words(t, c.begin, c.end, "not understood");
+          // A topic adds nothing to the rules.
+          if (!named && !is_topic(from, to)) refuse_words(t, c.begin, c.end, "not understood");
           continue;
         } else {
           // A filter of its own compares the price unless it names another value.

@@ -33,7 +33,7 @@ json::object parse_strategy(const json::value& prompt) {
   const bool has_exit_order = settings.contains("stop_loss_pct") || settings.contains("take_profit_pct") ||
                               settings.contains("trailing_stop_pct") || settings.contains("stop_loss_atr") ||
                               settings.contains("take_profit_atr") || settings.contains("exit_after_bars");
-  prompt::Rules rules = prompt::read_rules(text, std::string(out["timeframe"].as_string()), has_exit_order);
+  prompt::Rules rules = prompt::read_rules(text, std::string(out["timeframe"].as_string()), settings);
   if (rules.entry.empty())
     throw StrategyParseError("no entry rule found (e.g. 'buy when the close crosses above the 50-day SMA')");
   if (rules.exit.empty() && !has_exit_order)
