@@ -180,13 +180,14 @@ bool expiry_matches(const std::string& wanted, const std::string& actual) {
 
 }  // namespace
 
-Universe::Universe() {
+Universe::Universe(TextLocale locale) {
   for (const auto& row : kStocks) instruments_.push_back(make_stock(row));
   instruments_.push_back(make_future(637533641, "Mar27", "20270319", "ESH7", 5310.25));
   instruments_.push_back(make_future(649180695, "Jun27", "20270618", "ESM7", 5362.50));
   // A copy: the chain grows the very list the stock lives in.
   const Instrument underlying = *by_symbol("AAPL");
   add_option_chain(instruments_, underlying);
+  for (auto& i : instruments_) i.longName = localized_long_name(i, locale);
 }
 
 const Instrument* Universe::by_con_id(long long conId) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tws-sim/market/instrument.hpp"
+#include "tws-sim/market/localized_text.hpp"
 
 namespace sim {
 
@@ -26,7 +27,8 @@ struct ContractQuery {
 
 class Universe {
  public:
-  Universe();
+  // Long names as a TWS in that locale gives them.
+  explicit Universe(TextLocale locale = TextLocale::English);
 
   const std::vector<Instrument>& instruments() const { return instruments_; }
   const Instrument* by_con_id(long long conId) const;

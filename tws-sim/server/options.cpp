@@ -68,6 +68,8 @@ Options parse_options(const std::vector<std::string>& args) {
     };
     if (option == "--help" || option == "-h") {
       o.help = true;
+    } else if (option == "--locale-text") {
+      o.textLocale = parse_text_locale(value());
     } else if (option == "--start") {
       o.start = utc_instant(value(), option);
     } else if (option == "--port") {
@@ -116,7 +118,8 @@ Options parse_options(const std::vector<std::string>& args) {
 
 std::string usage() {
   return "usage: tws-sim [--help] [--port N] [--seed N] [--version N] [--journal FILE] [--tick-ms N] [--flat]\n"
-         "               [--account ID] [--start YYYYMMDD-HH:MM:SS] [--drop-after N] [--drop-on REQUEST] [--delay REQUEST:MS]\n"
+         "               [--account ID] [--start YYYYMMDD-HH:MM:SS] [--locale-text gbk]\n"
+         "               [--drop-after N] [--drop-on REQUEST] [--delay REQUEST:MS]\n"
          "               [--ignore REQUEST] [--error REQUEST:CODE[:TEXT]] [--malformed REQUEST]\n"
          "See README.md beside the simulator's sources for the request names.\n";
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tws-sim/market/localized_text.hpp"
+
 namespace sim {
 
 // A misbehaviour tests ask for, tied to one kind of request (its journal name,
@@ -33,6 +35,7 @@ struct Options {
   // The market's clock starts here instead of now: the same seed and start give
   // the same session, quotes and bars alike.
   std::optional<std::chrono::sys_seconds> start;
+  TextLocale textLocale = TextLocale::English;  // as a TWS set to that language words its texts
   bool help = false;  // print the usage and exit
 
   const Fault* fault(Fault::Kind kind, std::string_view request) const;

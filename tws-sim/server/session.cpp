@@ -66,6 +66,10 @@ Session::Session(asio::ip::tcp::socket socket, Venue& venue)
   wake_.expires_at(asio::steady_timer::time_point::max());
 }
 
+void Session::send_error(int id, int code, const std::string& english) {
+  send(protocol::error_message(id, code, localized_error_text(code, english, venue_.options().textLocale)));
+}
+
 void Session::send(std::string frame) {
   if (!open_ || closing_) return;
   outbox_.push_back(std::move(frame));
@@ -168,7 +172,7 @@ void Session::on_frame(const std::string& payload) {
     decoded = protocol::decode_request(payload);
   } catch (const tws::wire::WireError& e) {
     venue_.journal().record(connection_, {{"msg", "malformed"}, {"error", e.what()}});
-    send(protocol::error_message(-1, 320, std::string("Error reading request: ") + e.what()));
+    send_error(-1, 320, std::string("Error reading request: ") + e.what());
     return;
   }
   const std::string name = decoded.journal["msg"].as_string().c_str();
@@ -183,7 +187,7 @@ void Session::on_frame(const std::string& payload) {
     return send(std::string("\x7f\xff\xff\xf0garbage", 11));
   }
   if (const Fault* f = options.fault(Fault::Kind::Error, name))
-    return send(protocol::error_message(answer_id(decoded.request), f->code, f->text));
+    return send_error(answer_id(decoded.request), f->code, f->text);
   if (const Fault* f = options.fault(Fault::Kind::Delay, name)) {
     asio::co_spawn(socket_.get_executor(), dispatch_later(shared_from_this(), decoded.request, f->millis),
                    asio::detached);
@@ -207,8 +211,7 @@ void Session::dispatch(const protocol::Request& request) {
 
 void Session::handle(const protocol::StartApi& r) {
   if (!venue_.claim_client_id(r.clientId, this)) {
-    send(protocol::error_message(-1, 326,
-                                 "Unable to connect as the client id is already in use. Retry with a unique client id."));
+    send_error(-1, 326, "Unable to connect as the client id is already in use. Retry with a unique client id.");
     close_after_sending();
     return;
   }
@@ -217,16 +220,16 @@ void Session::handle(const protocol::StartApi& r) {
   send(protocol::next_valid_id(venue_.orders().next_order_id()));
   send(protocol::managed_accounts(venue_.ledger().account()));
   // The farm notices every TWS sends after a connect; they belong to no request.
-  send(protocol::error_message(-1, 2104, "Market data farm connection is OK:usfarm"));
-  send(protocol::error_message(-1, 2106, "HMDS data farm connection is OK:ushmds"));
-  send(protocol::error_message(-1, 2158, "Sec-def data farm connection is OK:secdefnj"));
+  send_error(-1, 2104, "Market data farm connection is OK:usfarm");
+  send_error(-1, 2106, "HMDS data farm connection is OK:ushmds");
+  send_error(-1, 2158, "Sec-def data farm connection is OK:secdefnj");
 }
 
 void Session::handle(const protocol::RequestIds&) { send(protocol::next_valid_id(venue_.orders().next_order_id())); }
 
 void Session::handle(const protocol::ContractDataRequest& r) {
   const auto matches = venue_.universe().complete(r.contract);
-  if (matches.empty()) return send(protocol::error_message(r.reqId, 200, kNoSecurity));
+  if (matches.empty()) return send_error(r.reqId, 200, kNoSecurity);
   for (const auto* i : matches) send(protocol::contract_data(r.reqId, *i));
   send(protocol::contract_data_end(r.reqId));
 }
@@ -309,9 +312,9 @@ const Instrument* Session::resolve_one(const ContractQuery& query, int id) {
   const auto matches = venue_.universe().complete(query);
   if (matches.size() == 1) return matches.front();
   if (matches.empty()) {
-    send(protocol::error_message(id, 200, kNoSecurity));
+    send_error(id, 200, kNoSecurity);
   } else {
-    send(protocol::error_message(id, 200, "The contract description specified for " + query.symbol + " is ambiguous."));
+    send_error(id, 200, "The contract description specified for " + query.symbol + " is ambiguous.");
   }
   return nullptr;
 }
@@ -321,13 +324,12 @@ void Session::handle(const protocol::MarketDataRequest& r) {
   if (instrument == nullptr) return;
   const bool wantsDelayed = marketDataType_ == 3 || marketDataType_ == 4;
   if (!instrument->liveData && !wantsDelayed)
-    return send(protocol::error_message(
-        r.reqId, 354, "Requested market data is not subscribed.Delayed market data is available."));
+    return send_error(
+        r.reqId, 354, "Requested market data is not subscribed.Delayed market data is available.");
   MarketSubscription sub{instrument, !instrument->liveData, Quote{}};
   send(protocol::tick_req_params(r.reqId, min_tick(*instrument), "9c0001"));
   if (sub.delayed)
-    send(protocol::error_message(r.reqId, 10167,
-                                 "Requested market data is not subscribed. Displaying delayed market data."));
+    send_error(r.reqId, 10167, "Requested market data is not subscribed. Displaying delayed market data.");
   send(protocol::market_data_type(r.reqId, sub.delayed ? 3 : 1));
   send_quote(r.reqId, sub, true);
   if (r.snapshot) return send(protocol::tick_snapshot_end(r.reqId));
@@ -342,7 +344,7 @@ void Session::handle(const protocol::HistoricalDataRequest& r) {
   try {
     send(protocol::historical_data(r.reqId, venue_.history().bars(*instrument, r.bars, venue_.market().now())));
   } catch (const BarRequestError& e) {
-    send(protocol::error_message(r.reqId, e.code, e.what()));
+    send_error(r.reqId, e.code, e.what());
   }
 }
 
@@ -352,8 +354,8 @@ void Session::handle(const protocol::FundamentalDataRequest& r) {
   const auto matches = venue_.universe().complete(r.contract);
   const Instrument* stock = matches.size() == 1 && matches.front()->secType == "STK" ? matches.front() : nullptr;
   if (stock == nullptr || r.reportType != "ReportSnapshot")
-    return send(protocol::error_message(
-        r.reqId, 430, "We are sorry, but fundamentals data for the security specified is not available.Not allowed"));
+    return send_error(
+        r.reqId, 430, "We are sorry, but fundamentals data for the security specified is not available.Not allowed");
   send(protocol::fundamental_data(r.reqId, snapshot_report(*stock, venue_.options().seed)));
 }
 
@@ -363,7 +365,7 @@ void Session::handle(const protocol::ScannerRequest& r) {
   try {
     send(protocol::scanner_data(r.reqId, run_scan(venue_.universe(), venue_.market(), r.scan)));
   } catch (const ScanError& e) {
-    send(protocol::error_message(r.reqId, e.code, e.what()));
+    send_error(r.reqId, e.code, e.what());
   }
 }
 
@@ -376,12 +378,12 @@ void Session::handle(const protocol::PlaceOrderRequest& r) {
   ticket.instrument = instrument;
   ticket.clientId = clientId_;
   if (auto reject = venue_.orders().place(ticket))
-    send(protocol::error_message(r.orderId, reject->code, reject->message));
+    send_error(r.orderId, reject->code, reject->message);
 }
 
 void Session::handle(const protocol::CancelOrderRequest& r) {
   if (auto reject = venue_.orders().cancel(r.orderId))
-    send(protocol::error_message(r.orderId, reject->code, reject->message));
+    send_error(r.orderId, reject->code, reject->message);
 }
 
 void Session::send_account_values() {
@@ -487,8 +489,8 @@ void Session::handle(const protocol::GlobalCancelRequest&) { venue_.orders().can
 
 void Session::handle(const protocol::UnknownMessage& r) {
   // TWS answers a request it cannot read rather than dropping it.
-  send(protocol::error_message(-1, 320, "Error reading request. Unsupported message id " +
-                                             std::to_string(r.messageId) + "."));
+  send_error(-1, 320, "Error reading request. Unsupported message id " +
+                                             std::to_string(r.messageId) + ".");
 }
 
 void Session::report_fill(const Execution& execution, bool owner) {

@@ -28,6 +28,8 @@ class Session : public std::enable_shared_from_this<Session> {
   bool positions_subscribed() const { return positionsSubscribed_; }
 
   void send(std::string frame);
+  // An error or notice, worded as the simulated TWS's language has it.
+  void send_error(int id, int code, const std::string& english);
   void send_account_summaries();
   // After the prices moved: the ticks of every subscription, and PnL that changed.
   void send_ticks();

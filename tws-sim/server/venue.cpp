@@ -18,6 +18,7 @@ constexpr double kStartingCash = 1'000'000.0;
 
 Venue::Venue(Options options)
     : options_(std::move(options)),
+      universe_(options_.textLocale),
       market_(universe_, options_.seed,
               options_.start.value_or(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())),
               std::chrono::milliseconds(options_.tickMillis)),
@@ -59,7 +60,7 @@ void Venue::publish_order_events() {
           }
           break;
         case OrderEvent::Kind::Cancelled:
-          if (owner) s->send(protocol::error_message(order->ticket.orderId, 202, "Order Canceled - reason:"));
+          if (owner) s->send_error(order->ticket.orderId, 202, "Order Canceled - reason:");
           break;
         case OrderEvent::Kind::Filled:
           s->report_fill(event.execution, owner);
