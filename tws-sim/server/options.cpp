@@ -3,7 +3,7 @@
 #include <date/date.h>
 
 #include <charconv>
-#include <sstream>
+#include <cstdio>
 #include <stdexcept>
 
 #include "tws-sim/protocol/requests.hpp"
@@ -26,14 +26,18 @@ std::string request_kind(const std::string& text, const std::string& option) {
   throw std::invalid_argument(option + ": unknown request kind '" + text + "'");
 }
 
-// "YYYYMMDD-HH:MM:SS", in UTC as TWS writes such instants.
+// "YYYYMMDD-HH:MM:SS", in UTC as TWS writes such instants. Read by hand: the date
+// library's stream parser trips GCC's uninitialized-value warning at -O3.
 std::chrono::sys_seconds utc_instant(const std::string& text, const std::string& option) {
-  std::istringstream in(text);
-  std::chrono::sys_seconds at;
-  in >> date::parse("%Y%m%d-%H:%M:%S", at);
-  if (in.fail() || in.peek() != std::char_traits<char>::eof())
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, used = 0;
+  const bool read = text.size() == 17 &&
+                    std::sscanf(text.c_str(), "%4d%2d%2d-%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &sec, &used) == 6 &&
+                    used == 17;
+  const date::year_month_day day{date::year{y}, date::month{static_cast<unsigned>(mo)},
+                                 date::day{static_cast<unsigned>(d)}};
+  if (!read || !day.ok() || h > 23 || mi > 59 || sec > 59)
     throw std::invalid_argument(option + " needs YYYYMMDD-HH:MM:SS (UTC), not '" + text + "'");
-  return at;
+  return date::sys_days{day} + std::chrono::hours(h) + std::chrono::minutes(mi) + std::chrono::seconds(sec);
 }
 
 // "kind:rest" split at the first colon.
