@@ -12,7 +12,7 @@ foreach(tool IN ITEMS tws-sim backend-console)
 endforeach()
 
 install(FILES README.md docs/protocol.md docs/architecture.md
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT agent OPTIONAL)
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT agent)
 
 include(${CMAKE_CURRENT_LIST_DIR}/debian_depends.cmake)
 

@@ -7,15 +7,13 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+status=0
 for preset in release sanitize; do
   echo "=== $preset build ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-done
-
-status=0
-for preset in release sanitize; do
   echo "=== $preset tests ==="
-  ctest --preset "$preset" -j "$((jobs * 2))" || status=1
+  # Most tests wait on sockets and timers, not on the processor.
+  ctest --preset "$preset" -j "$((jobs * 4))" || status=1
 done
 exit $status
