@@ -4,7 +4,7 @@
 // checks the values against each other and against the simulator's documented
 // ledger (1,000,000 USD, 100 AAPL bought at 150.00, 20 SPY at 480.25).
 //
-// usage: node normal_session.js TWS_SIM
+// usage: node normal_session.js TWS_SIM [SIMULATOR_OPTION...]
 "use strict";
 const net = require("net");
 const { spawn } = require("child_process");
@@ -46,8 +46,8 @@ function freePort() {
   });
 }
 
-function startSimulator(binary, port) {
-  const sim = spawn(binary, ["--port", String(port), "--seed", "42", "--tick-ms", "3600000"],
+function startSimulator(binary, port, extra) {
+  const sim = spawn(binary, ["--port", String(port), "--seed", "42", "--tick-ms", "3600000", ...extra],
                     { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((resolve, reject) => {
     sim.stdout.once("data", (line) => (String(line).includes("listening") ? resolve(sim) : reject(new Error(line))));
@@ -143,6 +143,20 @@ async function run(ib, sim) {
   await ask(ib, "completed orders", () => ib.reqCompletedOrders(false), {
     [EventName.completedOrdersEnd]: flag("end"),
   }, (g) => g.end);
+
+  // Qualifying a contract, as such clients do before they trade it.
+  const detailsId = ++reqId;
+  const details = await ask(ib, "contract details", () => ib.reqContractDetails(detailsId, stock("AAPL")), {
+    [EventName.contractDetails]: (g, rid, d) => rid === detailsId && (g.rows = g.rows || []).push(d),
+    [EventName.contractDetailsEnd]: (g, rid) => rid === detailsId && (g.end = true),
+  }, (g) => g.end);
+  check(details.rows.length === 1 && details.rows[0].longName === "APPLE INC" && details.rows[0].contract.primaryExch === "NASDAQ",
+        "AAPL qualifies to one contract with its name and listing exchange");
+  const samplesId = ++reqId;
+  const samples = await ask(ib, "matching symbols", () => ib.reqMatchingSymbols(samplesId, "MSF"), {
+    [EventName.symbolSamples]: (g, rid, list) => rid === samplesId && (g.list = list),
+  }, (g) => g.list !== undefined);
+  check(samples.list.length > 0 && samples.list[0].contract.symbol === "MSFT", "MSF finds MSFT first");
 
   const quotes = {};
   for (const symbol of ["AAPL", "SPY", "MSFT"]) quotes[symbol] = await quote(ib, ++reqId, symbol);
@@ -321,7 +335,7 @@ async function run(ib, sim) {
 async function main() {
   const binary = process.argv[2];
   const port = await freePort();
-  const sim = await startSimulator(binary, port);
+  const sim = await startSimulator(binary, port, process.argv.slice(3));
   const ib = new IBApi({ host: "127.0.0.1", port });
   ib.on(EventName.error, (err, code, id) => {
     if (code === 326 || code === 320 || code === 202 || code === 10167 || (code >= 2100 && code < 2200)) return;
