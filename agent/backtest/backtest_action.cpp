@@ -1,13 +1,13 @@
-#include "backtest/backtest_action.hpp"
+#include "agent/backtest/backtest_action.hpp"
 
 #include <boost/json/object.hpp>
 
 #include <string>
 #include <string_view>
 
-#include "backtest/bar_table_builder.hpp"
-#include "runtime/console.hpp"
-#include "runtime/payload.hpp"
+#include "agent/backtest/bar_table_builder.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/payload.hpp"
 #include "vantrel/package.hpp"
 
 namespace backtest {

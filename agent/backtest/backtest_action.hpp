@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
 
 namespace backtest {
 

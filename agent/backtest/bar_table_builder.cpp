@@ -1,4 +1,4 @@
-#include "backtest/bar_table_builder.hpp"
+#include "agent/backtest/bar_table_builder.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/serialize.hpp>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/payload.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace backtest {
 

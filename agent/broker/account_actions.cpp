@@ -1,9 +1,9 @@
-#include "broker/account_actions.hpp"
+#include "agent/broker/account_actions.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
-#include "runtime/console.hpp"
+#include "agent/runtime/console.hpp"
 
 namespace broker {
 

@@ -2,8 +2,8 @@
 // get_account_summary and get_pnl: the account summary rows TWS reports.
 #include <boost/json/value.hpp>
 
-#include "broker/broker_client.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace broker {
 

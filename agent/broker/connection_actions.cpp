@@ -1,11 +1,11 @@
-#include "broker/connection_actions.hpp"
+#include "agent/broker/connection_actions.hpp"
 
 #include <map>
 #include <stdexcept>
 #include <string>
 
-#include "runtime/console.hpp"
-#include "runtime/payload.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace broker {
 

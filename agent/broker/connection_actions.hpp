@@ -2,8 +2,8 @@
 // connect_ibkr and disconnect: open and close the link to TWS.
 #include <boost/json/value.hpp>
 
-#include "broker/broker_client.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace broker {
 

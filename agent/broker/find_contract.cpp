@@ -1,12 +1,12 @@
-#include "broker/find_contract.hpp"
+#include "agent/broker/find_contract.hpp"
 
 #include <fmt/format.h>
 
 #include <string>
 
-#include "broker/payload_values.hpp"
-#include "runtime/console.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/payload_values.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace broker {
 

@@ -1,10 +1,10 @@
-#include "broker/payload_values.hpp"
+#include "agent/broker/payload_values.hpp"
 
 #include <fmt/format.h>
 
 #include <stdexcept>
 
-#include "runtime/json_text.hpp"
+#include "agent/runtime/json_text.hpp"
 
 namespace broker {
 

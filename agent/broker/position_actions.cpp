@@ -1,4 +1,4 @@
-#include "broker/position_actions.hpp"
+#include "agent/broker/position_actions.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>

@@ -2,8 +2,8 @@
 // get_positions and get_open_orders: what the client currently knows, at once.
 #include <boost/json/value.hpp>
 
-#include "broker/broker_client.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace broker {
 

@@ -1,12 +1,12 @@
-#include "market/fundamentals.hpp"
+#include "agent/market/fundamentals.hpp"
 
 #include <boost/json/object.hpp>
 
 #include <string>
 
-#include "broker/payload_values.hpp"
-#include "runtime/console.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/payload_values.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace market {
 

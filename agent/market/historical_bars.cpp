@@ -1,4 +1,4 @@
-#include "market/historical_bars.hpp"
+#include "agent/market/historical_bars.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "broker/find_contract.hpp"
-#include "broker/payload_values.hpp"
-#include "runtime/console.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/find_contract.hpp"
+#include "agent/broker/payload_values.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace market {
 

@@ -2,8 +2,8 @@
 // get_historical_data: bars of one instrument as plain rows.
 #include <boost/json/value.hpp>
 
-#include "broker/broker_client.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace market {
 

@@ -1,6 +1,6 @@
-#include "market/price_change.hpp"
+#include "agent/market/price_change.hpp"
 
-#include "runtime/numbers.hpp"
+#include "agent/runtime/numbers.hpp"
 
 namespace market {
 

@@ -1,14 +1,14 @@
-#include "market/quote_snapshot.hpp"
+#include "agent/market/quote_snapshot.hpp"
 
 #include <boost/json/object.hpp>
 
 #include <chrono>
 
-#include "broker/find_contract.hpp"
-#include "runtime/console.hpp"
-#include "runtime/numbers.hpp"
-#include "runtime/pause.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/find_contract.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/numbers.hpp"
+#include "agent/runtime/pause.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace market {
 

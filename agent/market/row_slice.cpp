@@ -1,10 +1,10 @@
-#include "market/row_slice.hpp"
+#include "agent/market/row_slice.hpp"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "runtime/console.hpp"
-#include "runtime/payload.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace market {
 

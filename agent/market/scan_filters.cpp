@@ -1,12 +1,12 @@
-#include "market/scan_filters.hpp"
+#include "agent/market/scan_filters.hpp"
 
 #include <cmath>
 #include <string_view>
 
-#include "broker/payload_values.hpp"
-#include "runtime/console.hpp"
-#include "runtime/numbers.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/payload_values.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/numbers.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace market {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "broker/records.hpp"
+#include "twsclient/broker/records.hpp"
 
 namespace market {
 

@@ -1,4 +1,4 @@
-#include "market/scanner.hpp"
+#include "agent/market/scanner.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "market/price_change.hpp"
-#include "market/row_slice.hpp"
-#include "market/scan_filters.hpp"
-#include "market/scanner_tables.hpp"
-#include "runtime/console.hpp"
-#include "runtime/numbers.hpp"
-#include "runtime/pause.hpp"
-#include "runtime/payload.hpp"
+#include "agent/market/price_change.hpp"
+#include "agent/market/row_slice.hpp"
+#include "agent/market/scan_filters.hpp"
+#include "agent/market/scanner_tables.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/numbers.hpp"
+#include "agent/runtime/pause.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace market {
 

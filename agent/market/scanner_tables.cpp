@@ -1,4 +1,4 @@
-#include "market/scanner_tables.hpp"
+#include "agent/market/scanner_tables.hpp"
 
 namespace market {
 

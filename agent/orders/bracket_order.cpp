@@ -1,4 +1,4 @@
-#include "orders/bracket_order.hpp"
+#include "agent/orders/bracket_order.hpp"
 
 #include <boost/json/object.hpp>
 #include <fmt/format.h>
@@ -9,13 +9,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "broker/payload_values.hpp"
-#include "orders/group_name.hpp"
-#include "orders/order_fields.hpp"
-#include "orders/order_kinds.hpp"
-#include "runtime/numbers.hpp"
-#include "runtime/pause.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/payload_values.hpp"
+#include "agent/orders/group_name.hpp"
+#include "agent/orders/order_fields.hpp"
+#include "agent/orders/order_kinds.hpp"
+#include "agent/runtime/numbers.hpp"
+#include "agent/runtime/pause.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace orders {
 

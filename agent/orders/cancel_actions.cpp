@@ -1,9 +1,9 @@
-#include "orders/cancel_actions.hpp"
+#include "agent/orders/cancel_actions.hpp"
 
 #include <boost/json/object.hpp>
 
-#include "runtime/console.hpp"
-#include "runtime/payload.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace orders {
 

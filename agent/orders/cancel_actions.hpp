@@ -2,8 +2,8 @@
 // cancel_order and cancel_all_orders: withdraw open orders.
 #include <boost/json/value.hpp>
 
-#include "broker/broker_client.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace orders {
 

@@ -1,4 +1,4 @@
-#include "orders/group_name.hpp"
+#include "agent/orders/group_name.hpp"
 
 #include <chrono>
 

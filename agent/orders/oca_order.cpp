@@ -1,4 +1,4 @@
-#include "orders/oca_order.hpp"
+#include "agent/orders/oca_order.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -8,13 +8,13 @@
 #include <stdexcept>
 #include <variant>
 
-#include "orders/group_name.hpp"
-#include "orders/order_fields.hpp"
-#include "orders/order_kinds.hpp"
-#include "runtime/console.hpp"
-#include "runtime/numbers.hpp"
-#include "runtime/pause.hpp"
-#include "runtime/payload.hpp"
+#include "agent/orders/group_name.hpp"
+#include "agent/orders/order_fields.hpp"
+#include "agent/orders/order_kinds.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/numbers.hpp"
+#include "agent/runtime/pause.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace orders {
 

@@ -1,8 +1,8 @@
-#include "orders/order_fields.hpp"
+#include "agent/orders/order_fields.hpp"
 
-#include "broker/payload_values.hpp"
-#include "broker/records.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/payload_values.hpp"
+#include "agent/runtime/payload.hpp"
+#include "twsclient/broker/records.hpp"
 
 namespace orders {
 

@@ -1,4 +1,4 @@
-#include "orders/order_kinds.hpp"
+#include "agent/orders/order_kinds.hpp"
 
 #include <utility>
 

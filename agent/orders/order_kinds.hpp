@@ -3,7 +3,7 @@
 // default.
 #include <string>
 
-#include "broker/records.hpp"
+#include "twsclient/broker/records.hpp"
 
 namespace orders {
 

@@ -1,16 +1,16 @@
-#include "orders/place_order.hpp"
+#include "agent/orders/place_order.hpp"
 
 #include <fmt/format.h>
 
 #include <variant>
 
-#include "broker/find_contract.hpp"
-#include "broker/payload_values.hpp"
-#include "orders/bracket_order.hpp"
-#include "orders/oca_order.hpp"
-#include "orders/simple_order.hpp"
-#include "runtime/console.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/find_contract.hpp"
+#include "agent/broker/payload_values.hpp"
+#include "agent/orders/bracket_order.hpp"
+#include "agent/orders/oca_order.hpp"
+#include "agent/orders/simple_order.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace orders {
 

@@ -2,8 +2,8 @@
 // place_order: simple, bracket and one-cancels-all orders.
 #include <boost/json/value.hpp>
 
-#include "broker/broker_client.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace orders {
 

@@ -1,4 +1,4 @@
-#include "orders/simple_order.hpp"
+#include "agent/orders/simple_order.hpp"
 
 #include <boost/json/object.hpp>
 
@@ -6,12 +6,12 @@
 #include <optional>
 #include <variant>
 
-#include "broker/payload_values.hpp"
-#include "orders/order_fields.hpp"
-#include "orders/order_kinds.hpp"
-#include "runtime/console.hpp"
-#include "runtime/pause.hpp"
-#include "runtime/payload.hpp"
+#include "agent/broker/payload_values.hpp"
+#include "agent/orders/order_fields.hpp"
+#include "agent/orders/order_kinds.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/pause.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace orders {
 

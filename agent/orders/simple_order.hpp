@@ -3,8 +3,8 @@
 // trailing-stop order.
 #include <boost/json/value.hpp>
 
-#include "broker/broker_client.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace orders {
 

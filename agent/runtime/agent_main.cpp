@@ -1,4 +1,4 @@
-#include "runtime/agent_main.hpp"
+#include "agent/runtime/agent_main.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -6,9 +6,9 @@
 #include <csignal>
 #include <string>
 
-#include "client/tws_client.hpp"
-#include "runtime/backend_link.hpp"
-#include "runtime/console.hpp"
+#include "agent/runtime/backend_link.hpp"
+#include "agent/runtime/console.hpp"
+#include "twsclient/client/tws_client.hpp"
 
 namespace runtime {
 
@@ -33,6 +33,7 @@ int run_agent() {
   boost::asio::io_context io(1);
   // Declared after the io_context: the broker client's sockets must go before it.
   tws::TwsClient ib(io.get_executor());
+  ib.set_notice_handler([](const std::string& line) { say(line); });
   // Armed before anything is printed, so an early Ctrl+C also ends in order.
   boost::asio::signal_set interrupts(io, SIGINT);
   print_banner();

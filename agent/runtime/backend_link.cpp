@@ -1,4 +1,4 @@
-#include "runtime/backend_link.hpp"
+#include "agent/runtime/backend_link.hpp"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
@@ -19,9 +19,9 @@
 #include <string_view>
 #include <utility>
 
-#include "runtime/console.hpp"
-#include "runtime/dispatcher.hpp"
-#include "runtime/json_text.hpp"
+#include "agent/runtime/console.hpp"
+#include "agent/runtime/dispatcher.hpp"
+#include "agent/runtime/json_text.hpp"
 
 namespace runtime {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "broker/broker_client.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace runtime {
 

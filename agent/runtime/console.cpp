@@ -1,8 +1,8 @@
-#include "runtime/console.hpp"
+#include "agent/runtime/console.hpp"
 
 #include <cstdio>
 
-#include "runtime/json_text.hpp"
+#include "agent/runtime/json_text.hpp"
 
 namespace runtime {
 

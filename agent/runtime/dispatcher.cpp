@@ -1,19 +1,19 @@
-#include "runtime/dispatcher.hpp"
+#include "agent/runtime/dispatcher.hpp"
 
 #include <boost/json/string.hpp>
 
 #include <string_view>
 
-#include "backtest/backtest_action.hpp"
-#include "broker/account_actions.hpp"
-#include "broker/connection_actions.hpp"
-#include "broker/position_actions.hpp"
-#include "market/fundamentals.hpp"
-#include "market/historical_bars.hpp"
-#include "market/quote_snapshot.hpp"
-#include "market/scanner.hpp"
-#include "orders/cancel_actions.hpp"
-#include "orders/place_order.hpp"
+#include "agent/backtest/backtest_action.hpp"
+#include "agent/broker/account_actions.hpp"
+#include "agent/broker/connection_actions.hpp"
+#include "agent/broker/position_actions.hpp"
+#include "agent/market/fundamentals.hpp"
+#include "agent/market/historical_bars.hpp"
+#include "agent/market/quote_snapshot.hpp"
+#include "agent/market/scanner.hpp"
+#include "agent/orders/cancel_actions.hpp"
+#include "agent/orders/place_order.hpp"
 
 namespace runtime {
 

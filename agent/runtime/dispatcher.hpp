@@ -2,8 +2,8 @@
 // handle_action: the one entry into the actions, by exact action name.
 #include <boost/json/value.hpp>
 
-#include "broker/broker_client.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/reply.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace runtime {
 

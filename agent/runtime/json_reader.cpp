@@ -2,8 +2,8 @@
 // standard JSON plus the bare tokens NaN, Infinity and -Infinity, integers kept apart
 // from doubles by their written form, and the last of duplicate member names winning
 // in the position of the first, as the backend's own JSON library does.
-#include "runtime/json_text.hpp"
-#include "runtime/utf8.hpp"
+#include "agent/runtime/json_text.hpp"
+#include "agent/runtime/utf8.hpp"
 
 #include <boost/json.hpp>
 

@@ -1,8 +1,8 @@
 // The reply text: one line of ASCII with ", " and ": " separators, \uXXXX escapes
 // for everything outside space..tilde, and doubles in their shortest round-trip form.
-#include "runtime/json_text.hpp"
-#include "runtime/numbers.hpp"
-#include "runtime/utf8.hpp"
+#include "agent/runtime/json_text.hpp"
+#include "agent/runtime/numbers.hpp"
+#include "agent/runtime/utf8.hpp"
 
 #include <boost/json.hpp>
 

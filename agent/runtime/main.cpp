@@ -1,3 +1,3 @@
-#include "runtime/agent_main.hpp"
+#include "agent/runtime/agent_main.hpp"
 
 int main() { return runtime::run_agent(); }

@@ -1,4 +1,4 @@
-#include "runtime/pause.hpp"
+#include "agent/runtime/pause.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>

@@ -1,4 +1,4 @@
-#include "runtime/payload.hpp"
+#include "agent/runtime/payload.hpp"
 
 #include <boost/json/object.hpp>
 #include <string>

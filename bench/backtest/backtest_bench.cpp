@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "backtest/backtest_action.hpp"
+#include "agent/backtest/backtest_action.hpp"
 #include "vantrel/engine.hpp"
 #include "vantrel/strategy_llm_parser.hpp"
 

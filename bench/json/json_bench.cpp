@@ -1,8 +1,8 @@
 // Writing a 100,000-bar historical reply and reading typical requests.
 // With --write-inputs=DIR it writes the reply (as our writer renders it) and the
 // requests to DIR instead, so that run.sh can time Python on the very same values.
+#include "agent/runtime/json_text.hpp"
 #include "historical_reply.hpp"
-#include "runtime/json_text.hpp"
 #include "typical_requests.hpp"
 
 #include <benchmark/benchmark.h>

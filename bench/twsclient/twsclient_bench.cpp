@@ -18,9 +18,9 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "client_state.hpp"
-#include "message_table.hpp"
-#include "tws_client.hpp"
+#include "twsclient/client/client_state.hpp"
+#include "twsclient/client/message_table.hpp"
+#include "twsclient/client/tws_client.hpp"
 
 namespace asio = boost::asio;
 using asio::ip::tcp;

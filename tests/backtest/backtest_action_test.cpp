@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "backtest/backtest_action.hpp"
-#include "runtime/payload.hpp"
+#include "agent/backtest/backtest_action.hpp"
+#include "agent/runtime/payload.hpp"
 #include "vantrel/bar_table.hpp"
 #include "vantrel/strategy_llm_parser.hpp"
 

@@ -2,8 +2,8 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
-#include "backtest/bar_table_builder.hpp"
-#include "runtime/payload.hpp"
+#include "agent/backtest/bar_table_builder.hpp"
+#include "agent/runtime/payload.hpp"
 
 namespace json = boost::json;
 

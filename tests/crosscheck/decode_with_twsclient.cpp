@@ -14,7 +14,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "client/tws_client.hpp"
+#include "twsclient/client/tws_client.hpp"
 
 namespace asio = boost::asio;
 namespace json = boost::json;

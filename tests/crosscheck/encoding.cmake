@@ -2,7 +2,6 @@
 # frame by frame in sequence. Without the npm peers the check fails and says so.
 find_program(NODE_EXECUTABLE node REQUIRED)
 add_executable(crosscheck_encode ${CMAKE_CURRENT_LIST_DIR}/encode_requests.cpp)
-target_include_directories(crosscheck_encode PRIVATE ${PROJECT_SOURCE_DIR}/twsclient/client)
 target_link_libraries(crosscheck_encode PRIVATE twsclient project_warnings)
 add_test(NAME crosscheck.encoding
          COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/encode_with_stoqey.js $<TARGET_FILE:crosscheck_encode>)

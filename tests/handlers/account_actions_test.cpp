@@ -1,7 +1,7 @@
 #include <boost/json/value.hpp>
 #include <gtest/gtest.h>
 
-#include "broker/account_actions.hpp"
+#include "agent/broker/account_actions.hpp"
 #include "fake_broker.hpp"
 #include "run_on_loop.hpp"
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "agent/orders/cancel_actions.hpp"
 #include "fake_broker.hpp"
-#include "orders/cancel_actions.hpp"
 #include "run_on_loop.hpp"
 
 namespace {

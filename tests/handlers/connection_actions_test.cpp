@@ -1,7 +1,7 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
-#include "broker/connection_actions.hpp"
+#include "agent/broker/connection_actions.hpp"
 #include "fake_broker.hpp"
 #include "run_on_loop.hpp"
 

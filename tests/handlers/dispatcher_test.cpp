@@ -1,9 +1,9 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
+#include "agent/runtime/dispatcher.hpp"
 #include "fake_broker.hpp"
 #include "run_on_loop.hpp"
-#include "runtime/dispatcher.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <variant>
 
-#include "broker/find_contract.hpp"
+#include "agent/broker/find_contract.hpp"
 #include "fake_broker.hpp"
 #include "run_on_loop.hpp"
 

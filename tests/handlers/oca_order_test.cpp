@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "agent/orders/oca_order.hpp"
 #include "order_cases.hpp"
-#include "orders/oca_order.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "agent/orders/place_order.hpp"
 #include "fake_broker.hpp"
-#include "orders/place_order.hpp"
 #include "run_on_loop.hpp"
 
 namespace testing_support {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "broker/position_actions.hpp"
+#include "agent/broker/position_actions.hpp"
 #include "fake_broker.hpp"
 #include "run_on_loop.hpp"
 

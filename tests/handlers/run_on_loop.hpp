@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/json_text.hpp"
-#include "runtime/reply.hpp"
+#include "agent/runtime/json_text.hpp"
+#include "agent/runtime/reply.hpp"
 
 namespace testing_support {
 

@@ -1,9 +1,9 @@
 // get_fundamentals: always the smart-routed US-dollar stock, the report passed on whole.
 #include <gtest/gtest.h>
 
+#include "agent/market/fundamentals.hpp"
 #include "fake_broker.hpp"
 #include "handler_runs.hpp"
-#include "market/fundamentals.hpp"
 
 namespace market_tests {
 namespace {

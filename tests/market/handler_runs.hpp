@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/json_text.hpp"
+#include "agent/runtime/json_text.hpp"
 
 namespace market_tests {
 

@@ -3,9 +3,9 @@
 
 #include <limits>
 
+#include "agent/market/historical_bars.hpp"
 #include "fake_broker.hpp"
 #include "handler_runs.hpp"
-#include "market/historical_bars.hpp"
 
 namespace market_tests {
 namespace {

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <string>
 
-#include "broker/records.hpp"
 #include "fake_broker.hpp"
+#include "twsclient/broker/records.hpp"
 
 namespace market_tests {
 

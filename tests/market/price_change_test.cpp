@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "market/price_change.hpp"
-#include "runtime/json_text.hpp"
+#include "agent/market/price_change.hpp"
+#include "agent/runtime/json_text.hpp"
 
 namespace market_tests {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <deque>
 
+#include "agent/market/quote_snapshot.hpp"
 #include "fake_broker.hpp"
 #include "handler_runs.hpp"
-#include "market/quote_snapshot.hpp"
 #include "market_fixtures.hpp"
 
 namespace market_tests {

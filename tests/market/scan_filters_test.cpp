@@ -2,10 +2,10 @@
 // order, and the text each value travels as.
 #include <gtest/gtest.h>
 
+#include "agent/market/scan_filters.hpp"
+#include "agent/market/scanner.hpp"
 #include "fake_broker.hpp"
 #include "handler_runs.hpp"
-#include "market/scan_filters.hpp"
-#include "market/scanner.hpp"
 
 namespace market_tests {
 namespace {

@@ -2,10 +2,10 @@
 // code tables, the console line that shows the choice, and words that cannot be read.
 #include <gtest/gtest.h>
 
+#include "agent/market/scanner.hpp"
+#include "agent/market/scanner_tables.hpp"
 #include "fake_broker.hpp"
 #include "handler_runs.hpp"
-#include "market/scanner.hpp"
-#include "market/scanner_tables.hpp"
 
 namespace market_tests {
 namespace {

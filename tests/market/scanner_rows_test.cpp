@@ -4,9 +4,9 @@
 
 #include <deque>
 
+#include "agent/market/scanner.hpp"
 #include "fake_broker.hpp"
 #include "handler_runs.hpp"
-#include "market/scanner.hpp"
 #include "market_fixtures.hpp"
 
 namespace market_tests {

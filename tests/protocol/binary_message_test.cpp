@@ -1,7 +1,7 @@
 // Binary messages: the bytes may be UTF-8, UTF-16 or UTF-32 in either byte order,
 // told apart by a byte order mark or by where the zero bytes of the first
 // characters fall.
-#include "runtime/json_text.hpp"
+#include "agent/runtime/json_text.hpp"
 #include "same_json.hpp"
 
 #include <gtest/gtest.h>

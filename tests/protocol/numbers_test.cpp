@@ -1,4 +1,4 @@
-#include "runtime/numbers.hpp"
+#include "agent/runtime/numbers.hpp"
 
 #include <gtest/gtest.h>
 

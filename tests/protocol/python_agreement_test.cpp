@@ -1,7 +1,7 @@
 // Our writer and round2 against Python's json.dumps and round(x, 2) over many
 // generated values, and our reader on Python's text giving back the same values.
-#include "runtime/json_text.hpp"
-#include "runtime/numbers.hpp"
+#include "agent/runtime/json_text.hpp"
+#include "agent/runtime/numbers.hpp"
 #include "same_json.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "runtime/json_text.hpp"
+#include "agent/runtime/json_text.hpp"
 
 #include <gtest/gtest.h>
 

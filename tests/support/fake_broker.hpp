@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "broker/broker_client.hpp"
+#include "twsclient/broker/broker_client.hpp"
 
 namespace testing_support {
 

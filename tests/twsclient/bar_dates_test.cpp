@@ -2,7 +2,7 @@
 // come from the system's tzdata, so daylight saving time is where the law put it.
 #include <gtest/gtest.h>
 
-#include "historical/bar_dates.hpp"
+#include "twsclient/client/historical/bar_dates.hpp"
 
 namespace tws::historical {
 namespace {

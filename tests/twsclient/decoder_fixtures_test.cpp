@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-#include "account/account_codec.hpp"
-#include "contracts/contract_codec.hpp"
-#include "fundamentals/fundamentals_codec.hpp"
-#include "historical/historical_codec.hpp"
-#include "market_data/market_data_codec.hpp"
-#include "message_table.hpp"
-#include "orders/order_codec.hpp"
-#include "scanner/scanner_codec.hpp"
-#include "session_codec.hpp"
-#include "wire/message_ids.hpp"
+#include "twsclient/client/account/account_codec.hpp"
+#include "twsclient/client/contracts/contract_codec.hpp"
+#include "twsclient/client/fundamentals/fundamentals_codec.hpp"
+#include "twsclient/client/historical/historical_codec.hpp"
+#include "twsclient/client/market_data/market_data_codec.hpp"
+#include "twsclient/client/message_table.hpp"
+#include "twsclient/client/orders/order_codec.hpp"
+#include "twsclient/client/scanner/scanner_codec.hpp"
+#include "twsclient/client/session_codec.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws::testing {
 namespace {

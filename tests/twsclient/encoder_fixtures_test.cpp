@@ -1,15 +1,15 @@
 // Every request the client sends, field by field as TWS reads it at version 176.
 #include <gtest/gtest.h>
 
-#include "account/account_codec.hpp"
-#include "contracts/contract_codec.hpp"
 #include "fake_tws.hpp"
-#include "fundamentals/fundamentals_codec.hpp"
-#include "historical/historical_codec.hpp"
-#include "market_data/market_data_codec.hpp"
-#include "orders/order_codec.hpp"
-#include "scanner/scanner_codec.hpp"
-#include "session_codec.hpp"
+#include "twsclient/client/account/account_codec.hpp"
+#include "twsclient/client/contracts/contract_codec.hpp"
+#include "twsclient/client/fundamentals/fundamentals_codec.hpp"
+#include "twsclient/client/historical/historical_codec.hpp"
+#include "twsclient/client/market_data/market_data_codec.hpp"
+#include "twsclient/client/orders/order_codec.hpp"
+#include "twsclient/client/scanner/scanner_codec.hpp"
+#include "twsclient/client/session_codec.hpp"
 
 namespace tws::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "wire/fields.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::testing {
 

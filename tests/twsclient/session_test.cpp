@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "client/tws_client.hpp"
 #include "fake_tws.hpp"
+#include "twsclient/client/tws_client.hpp"
 
 namespace tws::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "runtime/numbers.hpp"
+#include "agent/runtime/numbers.hpp"
 
 namespace console {
 namespace {

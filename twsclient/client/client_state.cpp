@@ -1,9 +1,8 @@
-#include "client_state.hpp"
+#include "twsclient/client/client_state.hpp"
 
 #include <algorithm>
 
-#include "historical/bar_dates.hpp"
-#include "runtime/console.hpp"
+#include "twsclient/client/historical/bar_dates.hpp"
 
 namespace tws {
 
@@ -94,7 +93,7 @@ void ClientState::on_error(const session::ErrorMessage& e) {
     return;
   }
   if (session::is_notice(e.code)) {
-    runtime::say("ℹ️ TWS notice " + code + ": " + e.text);
+    notice("ℹ️ TWS notice " + code + ": " + e.text);
     return;
   }
   if (e.id >= 0) {
@@ -107,16 +106,16 @@ void ClientState::on_error(const session::ErrorMessage& e) {
     if (auto it = orders_.find(e.id); it != orders_.end()) {
       if (e.code == kOrderRejected) set_status(*it->second, "Inactive");
       if (e.code == kOrderCancelled) set_status(*it->second, "Cancelled");
-      runtime::say("⚠️ TWS error " + code + " for order " + std::to_string(e.id) + ": " + e.text);
+      notice("⚠️ TWS error " + code + " for order " + std::to_string(e.id) + ": " + e.text);
       return;
     }
     if (quotes_.count(e.id) != 0) {
-      runtime::say("⚠️ TWS error " + code + " for market data " + std::to_string(e.id) + ": " + e.text);
+      notice("⚠️ TWS error " + code + " for market data " + std::to_string(e.id) + ": " + e.text);
       return;
     }
   }
   if (session_ && e.id < 0) session_error_ = e.text;
-  runtime::say("⚠️ TWS error " + code + ": " + e.text);
+  notice("⚠️ TWS error " + code + ": " + e.text);
 }
 
 void ClientState::on_tick(const market_data::Tick& t) {

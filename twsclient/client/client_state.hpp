@@ -4,21 +4,22 @@
 // for an answer, keyed by their id.
 #include <boost/asio/any_io_executor.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "account/account_codec.hpp"
-#include "broker/records.hpp"
-#include "contracts/contract_codec.hpp"
-#include "fundamentals/fundamentals_codec.hpp"
-#include "historical/historical_codec.hpp"
-#include "market_data/market_data_codec.hpp"
-#include "orders/order_codec.hpp"
-#include "pending_request.hpp"
-#include "scanner/scanner_codec.hpp"
-#include "session_codec.hpp"
+#include "twsclient/broker/records.hpp"
+#include "twsclient/client/account/account_codec.hpp"
+#include "twsclient/client/contracts/contract_codec.hpp"
+#include "twsclient/client/fundamentals/fundamentals_codec.hpp"
+#include "twsclient/client/historical/historical_codec.hpp"
+#include "twsclient/client/market_data/market_data_codec.hpp"
+#include "twsclient/client/orders/order_codec.hpp"
+#include "twsclient/client/pending_request.hpp"
+#include "twsclient/client/scanner/scanner_codec.hpp"
+#include "twsclient/client/session_codec.hpp"
 
 namespace tws {
 
@@ -28,9 +29,19 @@ struct SessionReady {
   std::string accounts;
 };
 
+// A line for the person running the program: TWS's notices and errors that no
+// waiting request claims, and the loss of the link.
+using NoticeHandler = std::function<void(const std::string& line)>;
+
 class ClientState {
  public:
   explicit ClientState(boost::asio::any_io_executor executor) : executor_(std::move(executor)) {}
+
+  // Without a handler such lines are dropped.
+  void set_notice_handler(NoticeHandler handler) { notice_ = std::move(handler); }
+  void notice(const std::string& line) const {
+    if (notice_) notice_(line);
+  }
 
   // --- the session
   // First the order ids and accounts, then (once the subscriptions are sent) the
@@ -91,6 +102,7 @@ class ClientState {
   void check_initial_sync();
 
   boost::asio::any_io_executor executor_;
+  NoticeHandler notice_;
   std::map<int, std::shared_ptr<PendingRequest>> pending_;
 
   std::shared_ptr<Pending<SessionReady>> session_;

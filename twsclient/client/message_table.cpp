@@ -1,8 +1,8 @@
-#include "message_table.hpp"
+#include "twsclient/client/message_table.hpp"
 
 #include <unordered_map>
 
-#include "wire/message_ids.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws {
 

@@ -3,8 +3,8 @@
 // the message and applies it to the client's state.
 #include <string_view>
 
-#include "client_state.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/client/client_state.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws {
 

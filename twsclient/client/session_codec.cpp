@@ -1,9 +1,9 @@
-#include "session_codec.hpp"
+#include "twsclient/client/session_codec.hpp"
 
 #include <charconv>
 #include <optional>
 
-#include "wire/message_ids.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws::session {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "wire/fields.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::session {
 

@@ -1,11 +1,10 @@
-#include "tws_client.hpp"
+#include "twsclient/client/tws_client.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "message_table.hpp"
-#include "runtime/console.hpp"
-#include "wire/message_ids.hpp"
+#include "twsclient/client/message_table.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws {
 
@@ -103,7 +102,7 @@ void TwsClient::on_message(std::string_view payload) { dispatch_message(payload,
 void TwsClient::on_link_lost(const std::string& reason) {
   const bool was_linked = linked_;
   unlink(reason);
-  if (was_linked) runtime::say("⚠️ TWS link lost: " + reason);
+  if (was_linked) state_.notice("⚠️ TWS link lost: " + reason);
 }
 
 void TwsClient::require_link() const {

@@ -1,6 +1,6 @@
 #pragma once
-// The agent's link to TWS over the broker's socket protocol (server version 176),
-// on the agent's one io_context. The facade: each call encodes a request, sends
+// A link to TWS over the broker's socket protocol (server version 176), on the
+// caller's io_context. The facade: each call encodes a request, sends
 // it and, where the caller waits, awaits the answer that ClientState collects.
 #include <boost/asio/any_io_executor.hpp>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "broker/broker_client.hpp"
-#include "client_state.hpp"
-#include "wire_connection.hpp"
+#include "twsclient/broker/broker_client.hpp"
+#include "twsclient/client/client_state.hpp"
+#include "twsclient/client/wire_connection.hpp"
 
 namespace tws {
 
@@ -27,6 +27,8 @@ class TwsClient final : public broker::BrokerClient, private WireConnection::Lis
   // How long connect, an ordinary request and a historical request may take
   // before they fail; TWS never answering must not hold the agent forever.
   void set_timeouts(Duration connect, Duration request, Duration historical);
+  // Where TWS's notices, unclaimed errors and a lost link are reported as lines.
+  void set_notice_handler(NoticeHandler handler) { state_.set_notice_handler(std::move(handler)); }
 
   broker::Awaitable<void> connect(std::string host, int port, int clientId) override;
   bool isConnected() const override;

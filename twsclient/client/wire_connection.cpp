@@ -1,4 +1,4 @@
-#include "wire_connection.hpp"
+#include "twsclient/client/wire_connection.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/connect.hpp>

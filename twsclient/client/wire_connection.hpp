@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "session_codec.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/client/session_codec.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws {
 

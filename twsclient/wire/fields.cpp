@@ -1,4 +1,4 @@
-#include "wire/fields.hpp"
+#include "twsclient/wire/fields.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "account/account_codec.hpp"
+#include "twsclient/client/account/account_codec.hpp"
 
-#include "wire/message_ids.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws::account {
 

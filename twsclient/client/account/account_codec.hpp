@@ -4,8 +4,8 @@
 // POSITION ... POSITION_END, then updates).
 #include <string>
 
-#include "broker/records.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/broker/records.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::account {
 

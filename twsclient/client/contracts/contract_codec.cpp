@@ -1,7 +1,7 @@
-#include "contracts/contract_codec.hpp"
+#include "twsclient/client/contracts/contract_codec.hpp"
 
-#include "session_codec.hpp"
-#include "wire/message_ids.hpp"
+#include "twsclient/client/session_codec.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws::contracts {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "broker/records.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/broker/records.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::contracts {
 

@@ -1,6 +1,6 @@
-#include "fundamentals/fundamentals_codec.hpp"
+#include "twsclient/client/fundamentals/fundamentals_codec.hpp"
 
-#include "wire/message_ids.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws::fundamentals {
 

@@ -2,8 +2,8 @@
 // Fundamental reports on the wire: REQ_FUNDAMENTAL_DATA -> FUNDAMENTAL_DATA.
 #include <string>
 
-#include "broker/records.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/broker/records.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::fundamentals {
 

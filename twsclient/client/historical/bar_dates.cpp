@@ -1,4 +1,4 @@
-#include "historical/bar_dates.hpp"
+#include "twsclient/client/historical/bar_dates.hpp"
 
 #include <date/date.h>
 #include <date/tz.h>

@@ -1,7 +1,7 @@
-#include "historical/historical_codec.hpp"
+#include "twsclient/client/historical/historical_codec.hpp"
 
-#include "contracts/contract_codec.hpp"
-#include "wire/message_ids.hpp"
+#include "twsclient/client/contracts/contract_codec.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws::historical {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "broker/records.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/broker/records.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::historical {
 

@@ -1,7 +1,7 @@
-#include "market_data/market_data_codec.hpp"
+#include "twsclient/client/market_data/market_data_codec.hpp"
 
-#include "contracts/contract_codec.hpp"
-#include "wire/message_ids.hpp"
+#include "twsclient/client/contracts/contract_codec.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws::market_data {
 

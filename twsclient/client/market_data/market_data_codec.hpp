@@ -1,8 +1,8 @@
 #pragma once
 // Streaming quotes on the wire: REQ_MKT_DATA / CANCEL_MKT_DATA, the market data
 // type, and the TICK_PRICE / TICK_SIZE messages that fill a LiveQuote.
-#include "broker/records.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/broker/records.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::market_data {
 

@@ -3,8 +3,8 @@
 // the open-orders subscription, and TWS's OPEN_ORDER / ORDER_STATUS reports.
 #include <string>
 
-#include "broker/records.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/broker/records.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::orders {
 

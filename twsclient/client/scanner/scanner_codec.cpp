@@ -1,9 +1,9 @@
-#include "scanner/scanner_codec.hpp"
+#include "twsclient/client/scanner/scanner_codec.hpp"
 
 #include <string>
 
-#include "contracts/contract_codec.hpp"
-#include "wire/message_ids.hpp"
+#include "twsclient/client/contracts/contract_codec.hpp"
+#include "twsclient/wire/message_ids.hpp"
 
 namespace tws::scanner {
 

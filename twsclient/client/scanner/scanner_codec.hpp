@@ -3,8 +3,8 @@
 // SCANNER_DATA (one message with every row), CANCEL_SCANNER_SUBSCRIPTION.
 #include <vector>
 
-#include "broker/records.hpp"
-#include "wire/fields.hpp"
+#include "twsclient/broker/records.hpp"
+#include "twsclient/wire/fields.hpp"
 
 namespace tws::scanner {
 

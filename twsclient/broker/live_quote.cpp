@@ -1,4 +1,4 @@
-#include "broker/records.hpp"
+#include "twsclient/broker/records.hpp"
 
 namespace broker {
 
