@@ -46,35 +46,6 @@ void append_utf8(std::uint32_t code, std::string& out) {
   }
 }
 
-using utf8::is_continuation;
-
-// Length of the UTF-8 character at s[i] (lead byte >= 0x80), 0 when invalid.
-// Encoded surrogates are accepted only when `surrogates` is set.
-std::size_t utf8_length(std::string_view s, std::size_t i, bool surrogates) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  const std::size_t left = s.size() - i;
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    return left >= 2 && is_continuation(byte(1)) ? 2 : 0;
-  }
-  if (lead >= 0xe0 && lead <= 0xef) {
-    if (left < 3 || !is_continuation(byte(1)) || !is_continuation(byte(2))) return 0;
-    if (lead == 0xe0 && byte(1) < 0xa0) return 0;  // overlong
-    if (lead == 0xed && byte(1) >= 0xa0 && !surrogates) return 0;
-    return 3;
-  }
-  if (lead >= 0xf0 && lead <= 0xf4) {
-    if (left < 4 || !is_continuation(byte(1)) || !is_continuation(byte(2)) ||
-        !is_continuation(byte(3))) {
-      return 0;
-    }
-    if (lead == 0xf0 && byte(1) < 0x90) return 0;  // overlong
-    if (lead == 0xf4 && byte(1) >= 0x90) return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
 class Parser {
  public:
   Parser(std::string_view text, bool surrogates) : text_(text), surrogates_(surrogates) {}
@@ -281,7 +252,8 @@ class Parser {
       }
       if (c < 0x20) fail("Invalid control character in string");
       if (c >= 0x80) {
-        const std::size_t length = utf8_length(text_, pos_, surrogates_);
+        std::uint32_t code = 0;
+        const std::size_t length = utf8::decode(text_, pos_, code, surrogates_);
         if (length == 0) fail("Invalid UTF-8");
         out.append(text_.data() + pos_, length);
         pos_ += length;

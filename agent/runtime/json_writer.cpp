@@ -44,37 +44,6 @@ void append_unit(std::uint32_t unit, std::string& out) {
   out.append(text, sizeof text);
 }
 
-using utf8::is_continuation;
-
-// Decodes one multi-byte character starting at s[i]; returns its length, 0 when the
-// bytes are not UTF-8. Encoded surrogates (ED A0..BF xx) are taken as lone code
-// units, the form in which the reader keeps a lone \udXXX escape.
-std::size_t decode_multibyte(std::string_view s, std::size_t i, std::uint32_t& code) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  const std::size_t left = s.size() - i;
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    if (left < 2 || !is_continuation(byte(1))) return 0;
-    code = (lead & 0x1fu) << 6 | (byte(1) & 0x3fu);
-    return 2;
-  }
-  if (lead >= 0xe0 && lead <= 0xef) {
-    if (left < 3 || !is_continuation(byte(1)) || !is_continuation(byte(2))) return 0;
-    code = (lead & 0x0fu) << 12 | (byte(1) & 0x3fu) << 6 | (byte(2) & 0x3fu);
-    return code >= 0x800 ? 3 : 0;
-  }
-  if (lead >= 0xf0 && lead <= 0xf4) {
-    if (left < 4 || !is_continuation(byte(1)) || !is_continuation(byte(2)) ||
-        !is_continuation(byte(3))) {
-      return 0;
-    }
-    code = (lead & 0x07u) << 18 | (byte(1) & 0x3fu) << 12 | (byte(2) & 0x3fu) << 6 |
-           (byte(3) & 0x3fu);
-    return code >= 0x10000 && code <= 0x10ffff ? 4 : 0;
-  }
-  return 0;
-}
-
 void write_string(std::string_view s, std::string& out) {
   out.push_back('"');
   std::size_t run = 0;  // start of the bytes not yet copied
@@ -88,7 +57,7 @@ void write_string(std::string_view s, std::string& out) {
     out.append(s.data() + run, i - run);
     if (kind == 'x') {
       std::uint32_t code = 0;
-      const std::size_t length = decode_multibyte(s, i, code);
+      const std::size_t length = utf8::decode(s, i, code, true);
       if (length == 0) throw JsonError("text is not valid UTF-8");
       if (code >= 0x10000) {
         code -= 0x10000;

@@ -169,23 +169,24 @@ Awaitable<std::vector<broker::AccountSummaryRow>> TwsClient::requestAccountSumma
   require_link();
   const int id = state_.take_id();
   const auto request = account::encode_account_summary_request(id, "All", account::kAllSummaryTags);
-  return then_cancel(id, start<std::vector<broker::AccountSummaryRow>>(id, request, "account summary request"),
-                     account::encode_cancel_account_summary(id), request_timeout_);
+  return ask_then_cancel(id, start<std::vector<broker::AccountSummaryRow>>(id, request, "account summary request"),
+                         account::encode_cancel_account_summary(id), request_timeout_, CancelWhen::answered_or_given_up);
 }
 
 template <typename T>
-Awaitable<T> TwsClient::then_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel, Duration timeout) {
+Awaitable<T> TwsClient::ask_then_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel,
+                                        Duration timeout, CancelWhen when) {
   T answer;
   try {
     answer = co_await ask(id, pending, timeout);
   } catch (const RequestFailed&) {
-    // After an error TWS has ended the subscription itself; after silence it
-    // has not, and must not go on streaming into nowhere.
+    // After an error TWS has ended the request itself; after silence it has not,
+    // and must not go on working or streaming into nowhere.
     if (pending->timed_out() && isConnected()) send(cancel);
     throw;
   }
-  // The first answer is all the agent wants; TWS would keep updating it.
-  if (isConnected()) send(cancel);
+  // A subscription's first answer is all the agent wants; TWS would keep updating it.
+  if (when == CancelWhen::answered_or_given_up && isConnected()) send(cancel);
   co_return answer;
 }
 
@@ -238,27 +239,16 @@ Awaitable<std::vector<broker::HistoricalBar>> TwsClient::requestHistoricalBars(c
   require_link();
   const int id = state_.take_id();
   const auto request = historical::encode_historical_request(id, contract, bars);
-  return until_answer_or_cancel(id, start<std::vector<broker::HistoricalBar>>(id, request, "historical data request"),
-                                historical::encode_cancel_historical(id), historical_timeout_);
-}
-
-template <typename T>
-Awaitable<T> TwsClient::until_answer_or_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel,
-                                               Duration timeout) {
-  try {
-    co_return co_await ask(id, pending, timeout);
-  } catch (const RequestFailed&) {
-    if (pending->timed_out() && isConnected()) send(cancel);
-    throw;
-  }
+  return ask_then_cancel(id, start<std::vector<broker::HistoricalBar>>(id, request, "historical data request"),
+                         historical::encode_cancel_historical(id), historical_timeout_, CancelWhen::given_up);
 }
 
 Awaitable<std::string> TwsClient::requestFundamentalReport(const broker::Contract& contract, std::string reportType) {
   require_link();
   const int id = state_.take_id();
   const auto request = fundamentals::encode_fundamental_request(id, contract, reportType);
-  return until_answer_or_cancel(id, start<std::string>(id, request, "fundamental data request", {kNoFundamentalData}),
-                                fundamentals::encode_cancel_fundamental(id), request_timeout_);
+  return ask_then_cancel(id, start<std::string>(id, request, "fundamental data request", {kNoFundamentalData}),
+                         fundamentals::encode_cancel_fundamental(id), request_timeout_, CancelWhen::given_up);
 }
 
 Awaitable<std::vector<broker::ScanRow>> TwsClient::requestScannerData(broker::ScannerSubscription subscription,
@@ -266,8 +256,9 @@ Awaitable<std::vector<broker::ScanRow>> TwsClient::requestScannerData(broker::Sc
   require_link();
   const int id = state_.take_id();
   const auto request = scanner::encode_scanner_subscription(id, subscription, filters);
-  return then_cancel(id, start<std::vector<broker::ScanRow>>(id, request, "scanner subscription"),
-                     scanner::encode_cancel_scanner_subscription(id), request_timeout_);
+  return ask_then_cancel(id, start<std::vector<broker::ScanRow>>(id, request, "scanner subscription"),
+                         scanner::encode_cancel_scanner_subscription(id), request_timeout_,
+                         CancelWhen::answered_or_given_up);
 }
 
 }  // namespace tws

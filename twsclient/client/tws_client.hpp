@@ -72,13 +72,13 @@ class TwsClient final : public broker::BrokerClient, private WireConnection::Lis
   // Waits for the answer; the id is forgotten however the wait ends.
   template <typename T>
   broker::Awaitable<T> ask(int id, std::shared_ptr<Pending<T>> pending, Duration timeout);
-  // For subscriptions that answer once and would then keep streaming.
+  // A subscription answers once and would then keep streaming: it is cancelled
+  // after its answer too. A one-off request is cancelled only when we give up on it.
+  enum class CancelWhen { answered_or_given_up, given_up };
+  // Waits like ask, then sends `cancel` when `when` says so and the link is up.
   template <typename T>
-  broker::Awaitable<T> then_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel, Duration timeout);
-  // For one-off requests that TWS may still be working on when we give up.
-  template <typename T>
-  broker::Awaitable<T> until_answer_or_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel,
-                                              Duration timeout);
+  broker::Awaitable<T> ask_then_cancel(int id, std::shared_ptr<Pending<T>> pending, wire::Encoder cancel,
+                                       Duration timeout, CancelWhen when);
   static broker::Awaitable<std::vector<broker::Contract>> contracts_of(
       broker::Awaitable<std::vector<broker::ContractDetails>> details);
 

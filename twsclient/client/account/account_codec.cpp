@@ -1,5 +1,6 @@
 #include "twsclient/client/account/account_codec.hpp"
 
+#include "twsclient/client/contracts/contract_codec.hpp"
 #include "twsclient/wire/message_ids.hpp"
 
 namespace tws::account {
@@ -54,18 +55,7 @@ broker::PositionRow decode_position(wire::Decoder& in) {
   in.skip();  // version (3 at this server version)
   broker::PositionRow p;
   p.account = in.text();
-  auto& c = p.contract;
-  c.conId = in.integer();
-  c.symbol = in.text();
-  c.secType = in.text();
-  c.lastTradeDateOrContractMonth = in.text();
-  c.strike = in.number();
-  c.right = in.text();
-  c.multiplier = in.text();
-  c.exchange = in.text();
-  c.currency = in.text();
-  c.localSymbol = in.text();
-  c.tradingClass = in.text();
+  p.contract = contracts::take_contract(in);
   p.position = in.number();
   p.avgCost = in.number();
   return p;

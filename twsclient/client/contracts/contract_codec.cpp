@@ -20,6 +20,35 @@ void put_contract(wire::Encoder& out, const broker::Contract& c) {
       .text(c.tradingClass);
 }
 
+broker::Contract take_contract(wire::Decoder& in) {
+  broker::Contract c;
+  c.conId = in.integer();
+  c.symbol = in.text();
+  c.secType = in.text();
+  c.lastTradeDateOrContractMonth = in.text();
+  c.strike = in.number();
+  c.right = in.text();
+  c.multiplier = in.text();
+  c.exchange = in.text();
+  c.currency = in.text();
+  c.localSymbol = in.text();
+  c.tradingClass = in.text();
+  return c;
+}
+
+void take_listing(wire::Decoder& in, broker::Contract& c) {
+  c.symbol = in.text();
+  c.secType = in.text();
+  c.lastTradeDateOrContractMonth = expiry_date_part(in.view());
+  c.strike = in.number();
+  c.right = in.text();
+  c.exchange = in.text();
+  c.currency = in.text();
+  c.localSymbol = in.text();
+  in.skip();  // marketName
+  c.tradingClass = in.text();
+}
+
 wire::Encoder encode_contract_details_request(int reqId, const broker::Contract& contract) {
   constexpr int kVersion = 8;
   wire::Encoder out;
@@ -49,16 +78,7 @@ ContractDataMessage decode_contract_data(wire::Decoder& in) {
   m.reqId = in.int32();
   auto& d = m.details;
   auto& c = d.contract;
-  c.symbol = in.text();
-  c.secType = in.text();
-  c.lastTradeDateOrContractMonth = expiry_date_part(in.view());
-  c.strike = in.number();
-  c.right = in.text();
-  c.exchange = in.text();
-  c.currency = in.text();
-  c.localSymbol = in.text();
-  in.skip();  // marketName
-  c.tradingClass = in.text();
+  take_listing(in, c);
   c.conId = in.integer();
   in.skip();  // minTick
   c.multiplier = in.text();

@@ -13,6 +13,12 @@ namespace tws::contracts {
 // conId through tradingClass, the block most requests share.
 void put_contract(wire::Encoder& out, const broker::Contract& contract);
 
+// The same block as positions and open orders carry it.
+broker::Contract take_contract(wire::Decoder& in);
+// The block that contract details and scan rows share: symbol through tradingClass,
+// with the market name between them and only the date part of the expiry.
+void take_listing(wire::Decoder& in, broker::Contract& contract);
+
 wire::Encoder encode_contract_details_request(int reqId, const broker::Contract& contract);
 wire::Encoder encode_matching_symbols_request(int reqId, const std::string& pattern);
 

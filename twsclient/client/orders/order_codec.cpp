@@ -157,19 +157,8 @@ OpenOrderMessage decode_open_order(wire::Decoder& in) {
   // walk past the rest up to the order state's status.
   OpenOrderMessage m;
   auto& o = m.order;
-  auto& c = m.contract;
   o.orderId = in.int32();
-  c.conId = in.integer();
-  c.symbol = in.text();
-  c.secType = in.text();
-  c.lastTradeDateOrContractMonth = in.text();
-  c.strike = in.number();
-  c.right = in.text();
-  c.multiplier = in.text();
-  c.exchange = in.text();
-  c.currency = in.text();
-  c.localSymbol = in.text();
-  c.tradingClass = in.text();
+  m.contract = contracts::take_contract(in);
   o.action = in.text();
   o.totalQuantity = in.decimal();
   o.orderType = in.text();

@@ -65,18 +65,8 @@ ScannerDataMessage decode_scanner_data(wire::Decoder& in) {
     broker::ScanRow row;
     row.rank = in.int32();
     broker::ContractDetails details;
-    auto& c = details.contract;
-    c.conId = in.integer();
-    c.symbol = in.text();
-    c.secType = in.text();
-    c.lastTradeDateOrContractMonth = contracts::expiry_date_part(in.view());
-    c.strike = in.number();
-    c.right = in.text();
-    c.exchange = in.text();
-    c.currency = in.text();
-    c.localSymbol = in.text();
-    in.skip();  // marketName
-    c.tradingClass = in.text();
+    details.contract.conId = in.integer();
+    contracts::take_listing(in, details.contract);
     in.skip(4);  // distance, benchmark, projection, legs
     row.contractDetails = std::move(details);
     m.rows.push_back(std::move(row));
