@@ -1,7 +1,6 @@
 #include "agent/broker/connection_actions.hpp"
 
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "agent/runtime/console.hpp"
@@ -19,7 +18,7 @@ constexpr int DEFAULT_PORT = 7497;
 
 int port_for(const json::value& mode) {
   const std::map<std::string, int> PORT_MAP{{"paper", 7497}, {"live", 7496}};
-  if (mode.is_array() || mode.is_object()) throw std::invalid_argument("connect_ibkr: \"mode\" must not be a list or an object");
+  if (mode.is_array() || mode.is_object()) throw runtime::PayloadError("mode", R"("paper" or "live")", mode);
   const json::string* text = mode.if_string();
   if (!text) return DEFAULT_PORT;
   const auto row = PORT_MAP.find(std::string(*text));

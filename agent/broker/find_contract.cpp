@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "agent/broker/payload_values.hpp"
 #include "agent/runtime/console.hpp"
 #include "agent/runtime/payload.hpp"
 
@@ -14,15 +13,10 @@ namespace json = boost::json;
 
 namespace {
 
-std::string optional_text(const json::value& payload, std::string_view member) {
-  const json::value* value = runtime::find_member(payload, member);
-  return value ? text_field(*value, member) : std::string();
-}
-
 // "exchange" and "currency" fall back to their defaults whenever they are empty.
 std::string text_or(const json::value& payload, std::string_view member, std::string fallback) {
   if (runtime::is_empty(payload, member)) return fallback;
-  return text_field(runtime::member(payload, member), member);
+  return runtime::text_field(runtime::member(payload, member), member);
 }
 
 std::string_view requested_sec_type(const json::value& payload) {
@@ -36,16 +30,15 @@ std::string_view requested_sec_type(const json::value& payload) {
 
 Contract requested_contract(const json::value& payload) {
   Contract contract;
-  contract.symbol = optional_text(payload, "symbol");
+  contract.symbol = runtime::optional_text(payload, "symbol");
   contract.exchange = text_or(payload, "exchange", "SMART");
   contract.currency = text_or(payload, "currency", "USD");
   contract.secType = requested_sec_type(payload);
   if (contract.secType == "OPT" || contract.secType == "FUT")
-    contract.lastTradeDateOrContractMonth = optional_text(payload, "lastTradeDateOrContractMonth");
+    contract.lastTradeDateOrContractMonth = runtime::optional_text(payload, "lastTradeDateOrContractMonth");
   if (contract.secType == "OPT") {
-    if (const json::value* strike = runtime::find_member(payload, "strike"))
-      contract.strike = number_field(*strike, "strike", contract.strike);
-    contract.right = optional_text(payload, "right");
+    contract.strike = runtime::optional_number(payload, "strike", contract.strike);
+    contract.right = runtime::optional_text(payload, "right");
   }
   return contract;
 }

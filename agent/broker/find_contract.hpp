@@ -16,7 +16,7 @@ using ContractOrError = std::variant<Contract, runtime::Reply>;
 // Reads "symbol", "exchange", "currency", "sec_type" and, for options and futures,
 // "lastTradeDateOrContractMonth", "strike" and "right". Asks TWS to complete the
 // contract; when it cannot, takes the first matching symbol of the requested
-// security type and currency. Throws std::invalid_argument for a member of a kind
+// security type and currency. Throws runtime::PayloadError for a member of a kind
 // the broker cannot take (or a text holding NUL) before anything is sent.
 Awaitable<ContractOrError> find_contract(BrokerClient& ib, const boost::json::value& payload);
 

@@ -11,8 +11,8 @@ namespace {
 
 json::object position_row(const PositionRow& row) {
   return {{"symbol", row.contract.symbol},
-          {"position", static_cast<double>(row.position)},
-          {"avg_cost", static_cast<double>(row.avgCost)},
+          {"position", row.position},
+          {"avg_cost", row.avgCost},
           {"currency", row.contract.currency},
           {"account", row.account},
           {"exchange", row.contract.exchange}};
@@ -27,9 +27,9 @@ json::object open_order_row(const OrderHandle& handle) {
   json::value remaining = order.totalQuantity;
   json::value avg_fill_price = 0;
   if (status) {
-    filled = static_cast<double>(status->filled);
-    remaining = static_cast<double>(status->remaining);
-    if (status->avgFillPrice != 0.0) avg_fill_price = static_cast<double>(status->avgFillPrice);
+    filled = status->filled;
+    remaining = status->remaining;
+    if (status->avgFillPrice != 0.0) avg_fill_price = status->avgFillPrice;
   }
   return {{"order_id", order.orderId},
           {"symbol", handle.contract.symbol},

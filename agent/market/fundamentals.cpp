@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "agent/broker/payload_values.hpp"
 #include "agent/runtime/console.hpp"
 #include "agent/runtime/payload.hpp"
 
@@ -18,7 +17,7 @@ namespace {
 // per company, so no contract resolution is needed.
 broker::Contract us_stock(const json::value& symbol) {
   broker::Contract stock;
-  stock.symbol = broker::text_field(symbol, "symbol");
+  stock.symbol = runtime::text_field(symbol, "symbol");
   stock.secType = "STK";
   stock.exchange = "SMART";
   stock.currency = "USD";

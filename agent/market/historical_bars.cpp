@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "agent/broker/find_contract.hpp"
-#include "agent/broker/payload_values.hpp"
 #include "agent/runtime/console.hpp"
 #include "agent/runtime/payload.hpp"
 
@@ -26,8 +25,8 @@ std::optional<std::string> broker_text(const json::value& payload, std::string_v
   const json::value* found = runtime::find_member(payload, name);
   if (!found) return std::string(fallback);
   if (found->is_null()) return std::nullopt;
-  if (found->is_string()) return broker::text_field(*found, name);
-  throw runtime::PayloadError(std::string(name) + " must be text or null, got " + runtime::render(*found));
+  if (found->is_string()) return runtime::text_field(*found, name);
+  throw runtime::PayloadError(name, "a text or null", *found);
 }
 
 broker::BarRequest bar_request(const json::value& payload) {

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
 
-#include "agent/market/price_change.hpp"
-#include "agent/market/row_slice.hpp"
-#include "agent/market/scan_filters.hpp"
-#include "agent/market/scanner_tables.hpp"
+#include "agent/market/scan_subscription.hpp"
 #include "agent/runtime/console.hpp"
 #include "agent/runtime/numbers.hpp"
 #include "agent/runtime/pause.hpp"
@@ -31,7 +29,7 @@ std::string converted(const json::value& payload, std::string_view name, std::st
                       LetterCase to) {
   const json::value word = runtime::member_or(payload, name, json::string(fallback));
   const auto* text = word.if_string();
-  if (!text) throw runtime::PayloadError(std::string(name) + " must be text, got " + runtime::render(word));
+  if (!text) throw runtime::PayloadError(name, "a text", word);
   std::string out(*text);
   for (char& c : out) {
     if (to == LetterCase::lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -67,6 +65,24 @@ broker::Awaitable<std::string> long_name(broker::BrokerClient& ib, const broker:
 }
 
 }  // namespace
+
+std::size_t rows_taken(const boost::json::value& count, std::size_t available) {
+  if (count.is_null()) return available;
+  if (const auto* wide = count.if_uint64()) return static_cast<std::size_t>(std::min<std::uint64_t>(*wide, available));
+  if (const auto* n = count.if_int64()) {
+    if (*n >= 0) return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(*n), available));
+    // -n counts back from the end; dropping more rows than there are leaves none.
+    const std::uint64_t dropped = static_cast<std::uint64_t>(-(*n + 1)) + 1;
+    return dropped >= available ? 0 : available - static_cast<std::size_t>(dropped);
+  }
+  throw runtime::PayloadError("num_results", "an integer or null", count);
+}
+
+boost::json::value change_percent(double last, double close) {
+  // A NaN close fails the comparison; a NaN last passes it and ends up null below.
+  if (!(close > 0.0) || last == 0.0) return nullptr;
+  return runtime::safe_value(runtime::round2((last - close) / close * 100.0));
+}
 
 broker::Awaitable<runtime::Reply> run_scanner(broker::BrokerClient& ib, const json::value& payload) {
   if (!ib.isConnected()) co_return runtime::not_connected_reply();

@@ -6,12 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <stdexcept>
 #include <vector>
 
-#include "agent/broker/payload_values.hpp"
-#include "agent/orders/group_name.hpp"
-#include "agent/orders/order_fields.hpp"
 #include "agent/orders/order_kinds.hpp"
 #include "agent/runtime/numbers.hpp"
 #include "agent/runtime/pause.hpp"
@@ -30,8 +26,9 @@ constexpr std::chrono::milliseconds AFTER_LEG{300};
 // Any entry side other than BUY, in any letter case, counts as a sell.
 bool is_buy_entry(const json::value& payload) {
   const json::value* action = runtime::find_member(payload, "action");
-  const json::string* text = action ? action->if_string() : nullptr;
-  if (!text) throw std::invalid_argument("bracket legs need the entry \"action\" as a text");
+  if (!action) throw runtime::PayloadError("action", "a text");
+  const json::string* text = action->if_string();
+  if (!text) throw runtime::PayloadError("action", "a text", *action);
   std::string upper(*text);
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
   return upper == "BUY";
@@ -39,7 +36,7 @@ bool is_buy_entry(const json::value& payload) {
 
 // The percentage is applied to the rounded entry, in this order of operations.
 double away_from(double entry, const json::value& payload, std::string_view pct_member, bool above) {
-  const double fraction = broker::required_number(runtime::member(payload, pct_member), pct_member) / 100;
+  const double fraction = runtime::required_number(runtime::member(payload, pct_member), pct_member) / 100;
   return runtime::round2(entry * (above ? 1 + fraction : 1 - fraction));
 }
 
@@ -56,7 +53,7 @@ broker::Awaitable<runtime::Reply> place_bracket_order(broker::BrokerClient& ib, 
                                                       const broker::Contract& contract) {
   if (is_empty(payload, "price"))
     co_return runtime::error_reply("Entry price required for bracket orders. Use 'at market' for market orders.");
-  const double entry = runtime::round2(runtime::member(payload, "price")).to_number<double>();
+  const double entry = runtime::round2(runtime::required_number(runtime::member(payload, "price"), "price"));
   const double quantity = order_quantity(payload);
 
   broker::Order parent = limit_order(order_action(payload), quantity, entry);

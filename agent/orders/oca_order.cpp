@@ -5,11 +5,8 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <stdexcept>
 #include <variant>
 
-#include "agent/orders/group_name.hpp"
-#include "agent/orders/order_fields.hpp"
 #include "agent/orders/order_kinds.hpp"
 #include "agent/runtime/console.hpp"
 #include "agent/runtime/numbers.hpp"
@@ -24,11 +21,13 @@ namespace {
 
 constexpr std::chrono::milliseconds AFTER_EACH{500};
 
+constexpr std::string_view ORDER_LIST = "a list of order objects";
+
 std::variant<broker::Order, runtime::Reply> oca_entry(const json::value& entry) {
-  if (!entry.is_object()) throw std::invalid_argument("every entry of \"orders\" must be an object");
+  if (!entry.is_object()) throw runtime::PayloadError("orders", ORDER_LIST, entry);
   const json::value order_type = runtime::member_or(entry, "order_type", "LMT");
   // Every entry's price is rounded, even where a market order will not use it.
-  const double price = runtime::round2(runtime::member_or(entry, "price", 0)).to_number<double>();
+  const double price = runtime::round2(runtime::required_number(runtime::member_or(entry, "price", 0), "price"));
   const json::string* type = order_type.if_string();
   if (type && *type == "LMT") return limit_order(order_action(entry), order_quantity(entry), price);
   if (type && *type == "MKT") return market_order(order_action(entry), order_quantity(entry));
@@ -51,7 +50,7 @@ broker::Awaitable<runtime::Reply> place_oca_order(broker::BrokerClient& ib, cons
                                                   const broker::Contract& contract) {
   const json::value entries = runtime::member_or(payload, "orders", json::array());
   if (runtime::is_empty_value(entries)) co_return runtime::error_reply("Orders list required for OCA orders");
-  if (!entries.is_array()) throw std::invalid_argument("payload member \"orders\" must be a list");
+  if (!entries.is_array()) throw runtime::PayloadError("orders", ORDER_LIST, entries);
 
   // Every entry is built before the first is placed, so a refused entry places nothing.
   std::vector<broker::Order> built;

@@ -1,6 +1,9 @@
 #include "agent/orders/order_kinds.hpp"
 
+#include <chrono>
 #include <utility>
+
+#include "agent/runtime/payload.hpp"
 
 namespace orders {
 
@@ -37,6 +40,17 @@ broker::Order stop_limit_order(std::string action, double quantity, double stop_
   order.auxPrice = stop_price;
   order.lmtPrice = limit_price;
   return order;
+}
+
+std::string order_action(const boost::json::value& source) { return runtime::optional_text(source, "action"); }
+
+double order_quantity(const boost::json::value& source) {
+  return runtime::optional_number(source, "quantity", broker::UNSET_DOUBLE);
+}
+
+std::string group_name(std::string_view prefix) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::string(prefix) + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
 }  // namespace orders

@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "agent/broker/find_contract.hpp"
-#include "agent/broker/payload_values.hpp"
 #include "agent/orders/bracket_order.hpp"
 #include "agent/orders/oca_order.hpp"
 #include "agent/orders/simple_order.hpp"
@@ -21,7 +20,7 @@ broker::Awaitable<runtime::Reply> place_order(broker::BrokerClient& ib, const js
   if (!ib.isConnected()) co_return runtime::not_connected_reply();
   // The broker's wire separates fields with NUL: a text holding one could smuggle
   // fields into a request, so such a request is refused before anything is sent.
-  broker::refuse_nul_texts(payload);
+  runtime::refuse_nul_texts(payload);
 
   const json::value order_type = runtime::member_or(payload, "order_type", "MKT");
   const json::value structure = runtime::member_or(payload, "order_structure", "simple");

@@ -6,8 +6,6 @@
 #include <optional>
 #include <variant>
 
-#include "agent/broker/payload_values.hpp"
-#include "agent/orders/order_fields.hpp"
 #include "agent/orders/order_kinds.hpp"
 #include "agent/runtime/console.hpp"
 #include "agent/runtime/pause.hpp"
@@ -26,7 +24,7 @@ constexpr std::chrono::milliseconds SETTLE_TIME{1000};
 constexpr const char* TRAIL_REQUIRED = "Trail amount or percent required for trailing stop orders";
 
 double price_of(const json::value& payload, std::string_view name) {
-  return broker::required_number(member(payload, name), name);
+  return runtime::required_number(member(payload, name), name);
 }
 
 // A trailing stop carries either an amount (in auxPrice) or a percentage; the

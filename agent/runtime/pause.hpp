@@ -1,5 +1,8 @@
 #pragma once
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <chrono>
 
@@ -7,6 +10,9 @@ namespace runtime {
 
 // A fixed pause that lets the event loop run meanwhile (ticks and order states
 // keep arriving).
-boost::asio::awaitable<void> pause(std::chrono::milliseconds duration);
+inline boost::asio::awaitable<void> pause(std::chrono::milliseconds duration) {
+  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, duration);
+  co_await timer.async_wait(boost::asio::use_awaitable);
+}
 
 }  // namespace runtime

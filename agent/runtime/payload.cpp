@@ -1,20 +1,66 @@
 #include "agent/runtime/payload.hpp"
 
 #include <boost/json/object.hpp>
-#include <string>
+
+#include "agent/runtime/json_text.hpp"
 
 namespace runtime {
 
 namespace json = boost::json;
 
+namespace {
+
+std::string subject(std::string_view member) {
+  if (member.empty()) return "payload";
+  // The name as JSON text, so that odd characters in it stay readable.
+  return "payload member " + write_json(json::string(member));
+}
+
+constexpr std::string_view kNoNul = "a text without NUL characters";
+
+bool holds_nul(json::string_view text) { return text.find('\0') != json::string_view::npos; }
+
+// The first text holding NUL in `value`, keys included, or nullptr.
+const json::value* nul_text_in(const json::value& value, json::value& key_holder) {
+  if (const json::string* text = value.if_string()) return holds_nul(*text) ? &value : nullptr;
+  if (const json::array* list = value.if_array()) {
+    for (const json::value& element : *list)
+      if (const json::value* found = nul_text_in(element, key_holder)) return found;
+  } else if (const json::object* object = value.if_object()) {
+    for (const json::key_value_pair& member : *object) {
+      if (holds_nul(member.key())) {
+        key_holder = json::string(member.key());
+        return &key_holder;
+      }
+      if (const json::value* found = nul_text_in(member.value(), key_holder)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+PayloadError::PayloadError(std::string_view member, std::string_view expected, const json::value& got)
+    : std::runtime_error(subject(member) + ": expected " + std::string(expected) + ", got " + write_json(got)) {}
+
+PayloadError::PayloadError(std::string_view member, std::string_view expected)
+    : std::runtime_error(subject(member) + ": expected " + std::string(expected) + ", got no such member") {}
+
 const json::value* find_member(const json::value& payload, std::string_view name) {
   const json::object* object = payload.if_object();
-  if (!object) throw PayloadError("payload is not an object (reading '" + std::string(name) + "')");
+  if (!object) throw PayloadError("", "an object", payload);
   return object->if_contains(name);
 }
 
-bool is_absent(const json::value& payload, std::string_view name) {
-  return find_member(payload, name) == nullptr;
+const json::value& member(const json::value& payload, std::string_view name) {
+  const json::value* v = find_member(payload, name);
+  if (!v) throw PayloadError(name, "a value");
+  return *v;
+}
+
+json::value member_or(const json::value& payload, std::string_view name, json::value fallback) {
+  const json::value* v = find_member(payload, name);
+  return v ? *v : std::move(fallback);
 }
 
 bool is_missing(const json::value& payload, std::string_view name) {
@@ -41,15 +87,47 @@ bool is_empty(const json::value& payload, std::string_view name) {
   return v == nullptr || is_empty_value(*v);
 }
 
-json::value member_or(const json::value& payload, std::string_view name, json::value fallback) {
-  const json::value* v = find_member(payload, name);
-  return v ? *v : std::move(fallback);
+std::string text_field(const json::value& value, std::string_view member) {
+  if (value.is_null()) return {};
+  if (value.is_number()) return write_json(value);
+  const json::string* text = value.if_string();
+  if (!text) throw PayloadError(member, "a text", value);
+  if (holds_nul(*text)) throw PayloadError(member, kNoNul, value);
+  return std::string(*text);
 }
 
-const json::value& member(const json::value& payload, std::string_view name) {
-  const json::value* v = find_member(payload, name);
-  if (!v) throw PayloadError("payload has no member '" + std::string(name) + "'");
-  return *v;
+double number_field(const json::value& value, std::string_view member, double unset) {
+  if (value.is_null()) return unset;
+  return required_number(value, member);
+}
+
+double required_number(const json::value& value, std::string_view member) {
+  if (!value.is_number()) throw PayloadError(member, "a number", value);
+  return value.to_number<double>();
+}
+
+std::string optional_text(const json::value& payload, std::string_view name) {
+  const json::value* value = find_member(payload, name);
+  return value ? text_field(*value, name) : std::string();
+}
+
+double optional_number(const json::value& payload, std::string_view name, double unset) {
+  const json::value* value = find_member(payload, name);
+  return value ? number_field(*value, name, unset) : unset;
+}
+
+void refuse_nul_texts(const json::value& payload) {
+  json::value key_holder;
+  const json::object* object = payload.if_object();
+  if (!object) {
+    if (const json::value* text = nul_text_in(payload, key_holder)) throw PayloadError("", kNoNul, *text);
+    return;
+  }
+  for (const json::key_value_pair& member : *object) {
+    if (holds_nul(member.key()))
+      throw PayloadError("", "member names without NUL characters", json::string(member.key()));
+    if (const json::value* text = nul_text_in(member.value(), key_holder)) throw PayloadError(member.key(), kNoNul, *text);
+  }
 }
 
 }  // namespace runtime

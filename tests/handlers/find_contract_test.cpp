@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "agent/broker/find_contract.hpp"
+#include "agent/runtime/payload.hpp"
 #include "fake_broker.hpp"
 #include "run_on_loop.hpp"
 
@@ -180,7 +181,7 @@ TEST(FindContract, ValuesTheBrokerCannotTakeFailBeforeAnythingIsSent) {
   for (const char* text : refused) {
     FakeBroker ib;
     const json::value payload = json::parse(text);
-    std::string out = printed_by([&] { EXPECT_THROW(resolve(ib, payload), std::invalid_argument) << text; });
+    std::string out = printed_by([&] { EXPECT_THROW(resolve(ib, payload), runtime::PayloadError) << text; });
     EXPECT_TRUE(ib.calls.empty()) << text;
     EXPECT_EQ(out, "") << text;
   }

@@ -61,7 +61,7 @@ TEST(BarRequests, RefuseSpansAndSizesThatAreNotText) {
     const Outcome outcome = run_one(market::get_historical_data(ib, request));
     ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(outcome.reply) << payload;
-    EXPECT_NE(outcome.failure.find("must be text or null"), std::string::npos) << outcome.failure;
+    EXPECT_NE(outcome.failure.find(": expected a text or null, got "), std::string::npos) << outcome.failure;
     EXPECT_TRUE(ib.calls.empty()) << "nothing is asked of TWS for " << payload;
   }
 }

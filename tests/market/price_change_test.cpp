@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "agent/market/price_change.hpp"
+#include "agent/market/scanner.hpp"
 #include "agent/runtime/json_text.hpp"
 
 namespace market_tests {

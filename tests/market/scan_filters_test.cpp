@@ -2,7 +2,7 @@
 // order, and the text each value travels as.
 #include <gtest/gtest.h>
 
-#include "agent/market/scan_filters.hpp"
+#include "agent/market/scan_subscription.hpp"
 #include "agent/market/scanner.hpp"
 #include "fake_broker.hpp"
 #include "handler_runs.hpp"
@@ -78,16 +78,16 @@ TEST(ScanFilters, RefuseValuesThatAreNeitherNumberNorText) {
     const Outcome outcome = run_one(market::run_scanner(ib, request));
     ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(outcome.reply) << payload;
-    EXPECT_NE(outcome.failure.find("must be a number or text"), std::string::npos) << outcome.failure;
+    EXPECT_NE(outcome.failure.find(": expected a number or a text, got "), std::string::npos) << outcome.failure;
     EXPECT_TRUE(ib.scanner_requests.empty()) << payload;
   }
 }
 
 TEST(FilterValueText, NegativeZeroKeepsItsSign) {
   // Zero counts as empty in a request, but the text itself must not lose the sign.
-  EXPECT_EQ(market::filter_value_text(-0.0), "-0.0");
-  EXPECT_EQ(market::filter_value_text(1e22), "1e+22");
-  EXPECT_EQ(market::filter_value_text(123456789.125), "123456789.125");
+  EXPECT_EQ(market::filter_value_text(-0.0, "price_above"), "-0.0");
+  EXPECT_EQ(market::filter_value_text(1e22, "price_above"), "1e+22");
+  EXPECT_EQ(market::filter_value_text(123456789.125, "price_above"), "123456789.125");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "agent/market/scanner.hpp"
-#include "agent/market/scanner_tables.hpp"
+#include "agent/market/scan_subscription.hpp"
 #include "fake_broker.hpp"
 #include "handler_runs.hpp"
 

@@ -93,7 +93,7 @@ TEST(ScannerRows, CountsThatAreNotIntegersFailOnceTheRowsArrive) {
     const Outcome outcome = run_one(market::run_scanner(ib, request));
     ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(outcome.reply) << payload;
-    EXPECT_NE(outcome.failure.find("num_results must be an integer"), std::string::npos) << outcome.failure;
+    EXPECT_NE(outcome.failure.find(R"(payload member "num_results": expected an integer or null, got )"), std::string::npos) << outcome.failure;
     EXPECT_EQ(ib.scanner_requests.size(), 1u) << payload;
     EXPECT_TRUE(ib.live_quotes.empty()) << payload;
   }
