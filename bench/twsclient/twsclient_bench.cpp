@@ -193,14 +193,18 @@ void BM_QualifyContractAgainstSim(benchmark::State& state) {
   stock.secType = "STK";
   stock.exchange = "SMART";
   stock.currency = "USD";
-  std::size_t found = 0;
   for (auto _ : state) {
+    std::vector<broker::Contract> found;
     run(io, [&]() -> asio::awaitable<void> {
       auto lookup = client.qualifyContract(stock);
-      found += (co_await std::move(lookup)).size();
+      found = co_await std::move(lookup);
     });
+    // An empty answer is TWS's "no security definition": timing it would time an error path.
+    if (found.empty() || found.front().conId == 0) {
+      state.SkipWithError("the lookup found no contract for AAPL");
+      break;
+    }
   }
-  benchmark::DoNotOptimize(found);
   client.disconnect();
 }
 BENCHMARK(BM_QualifyContractAgainstSim)->UseRealTime();

@@ -11,28 +11,10 @@ namespace {
 
 using namespace e2e;
 
-bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
-
-// After a failed request: the failure line, the pause, and a new backend link.
-void expect_backend_redialled(AgentSession& session) {
-  std::optional<OutputLine> line;
-  do {
-    line = session.agent.next_line(10s);
-  } while (line && !starts_with(line->text, line::unexpected_error_prefix));
-  ASSERT_TRUE(line.has_value()) << "no failure line";
-  EXPECT_EQ(session.agent.next_lines(1, 5s), std::vector<std::string>{std::string(line::reconnecting)});
-  EXPECT_TRUE(session.backend.wait_for_links(2, 10s));
-  EXPECT_TRUE(session.backend.wait_for_link(5s));
-}
-
 TEST(TwsFaults, TwsNotListening) {
   AgentSession session;
-  const auto reply = session.ask(kConnect, 20s);
-  if (reply) {
-    EXPECT_EQ(*reply, R"({"error": "Failed to connect to TWS"})");
-  } else {
-    expect_backend_redialled(session);
-  }
+  // The link attempt itself fails.
+  session.expect_unanswered(kConnect);
   EXPECT_EQ(session.ask(R"({"action": "get_pnl"})", 20s), R"({"error": "Not connected to TWS"})");
   session.expect_clean_interrupt(false);
 }
@@ -41,10 +23,8 @@ TEST(TwsFaults, LinkDroppedWhileARequestWaitsFailsItAndALaterConnectWorks) {
   Simulator sim(7497, {"--drop-on", "reqAccountSummary"});
   AgentSession session;
   ASSERT_EQ(session.ask(kConnect), kConnected);
-  ASSERT_TRUE(session.backend.send(R"({"action": "get_account_summary"})"));
-  // The request fails instead of hanging: no reply, and the backend link is dialled again.
-  expect_backend_redialled(session);
-  EXPECT_EQ(session.backend.receive(200ms), std::nullopt);
+  // The request fails instead of hanging.
+  session.expect_unanswered(R"({"action": "get_account_summary"})");
   EXPECT_EQ(session.ask(R"({"action": "get_pnl"})"), R"({"error": "Not connected to TWS"})");
   // Client id 1 is free again at the simulator: the old socket is gone.
   EXPECT_EQ(session.ask(kConnect), kConnected);
@@ -56,8 +36,7 @@ TEST(TwsFaults, MalformedFrameUnlinksTheClient) {
   Simulator sim(7497, {"--malformed", "reqAccountSummary"});
   AgentSession session;
   ASSERT_EQ(session.ask(kConnect), kConnected);
-  ASSERT_TRUE(session.backend.send(R"({"action": "get_account_summary"})"));
-  expect_backend_redialled(session);
+  session.expect_unanswered(R"({"action": "get_account_summary"})");
   EXPECT_EQ(session.ask(R"({"action": "get_pnl"})"), R"({"error": "Not connected to TWS"})");
   session.expect_clean_interrupt(false);
 }

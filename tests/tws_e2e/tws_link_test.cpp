@@ -69,12 +69,8 @@ TEST(TwsLink, DisconnectUnlinksAndAConnectLinksAfresh) {
 TEST(TwsLink, OlderServerVersionIsRefused) {
   Simulator sim(7497, {"--version", "170"});
   AgentSession session;
-  const auto reply = session.ask(kConnect, 20s);
-  if (reply) {
-    EXPECT_EQ(*reply, R"({"error": "Failed to connect to TWS"})");
-  } else {
-    EXPECT_TRUE(session.agent.wait_for_line(std::string(line::reconnecting), 5s));
-  }
+  // The handshake fails the link attempt.
+  session.expect_unanswered(kConnect);
   EXPECT_EQ(session.ask(R"({"action": "get_pnl"})", 20s), R"({"error": "Not connected to TWS"})");
   session.expect_clean_interrupt(false);
 }

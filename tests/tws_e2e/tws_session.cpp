@@ -78,6 +78,19 @@ std::optional<std::string> AgentSession::ask(const std::string& request, std::ch
   return backend.receive(timeout);
 }
 
+void AgentSession::expect_unanswered(const std::string& request) {
+  ASSERT_TRUE(backend.send(request));
+  std::optional<e2e::OutputLine> line;
+  do {
+    line = agent.next_line(10s);
+  } while (line && line->text.rfind(e2e::line::unexpected_error_prefix, 0) != 0);
+  ASSERT_TRUE(line.has_value()) << "no failure line";
+  EXPECT_EQ(agent.next_lines(1, 5s), std::vector<std::string>{std::string(e2e::line::reconnecting)});
+  EXPECT_TRUE(backend.wait_for_links(2, 10s));
+  EXPECT_TRUE(backend.wait_for_link(5s));
+  EXPECT_EQ(backend.receive(200ms), std::nullopt);
+}
+
 void AgentSession::expect_clean_interrupt(bool twsLinked) {
   agent.interrupt();
   EXPECT_EQ(agent.wait_for_exit(10s), 0);

@@ -45,6 +45,9 @@ struct AgentSession {
   AgentSession();
   // Sends one request and returns the reply text (nullopt when none comes).
   std::optional<std::string> ask(const std::string& request, std::chrono::milliseconds timeout = 15s);
+  // Sends a request that fails: the failure line, the pause, a new backend link, and
+  // no reply.
+  void expect_unanswered(const std::string& request);
   // Interrupts the agent and checks the orderly end.
   void expect_clean_interrupt(bool twsLinked);
 
