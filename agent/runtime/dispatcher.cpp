@@ -3,6 +3,7 @@
 #include <boost/json/string.hpp>
 
 #include <string_view>
+#include <utility>
 
 #include "agent/backtest/backtest_action.hpp"
 #include "agent/broker/account_actions.hpp"
@@ -27,32 +28,36 @@ boost::asio::awaitable<Reply> dispatch_owned(broker::BrokerClient& ib, json::val
   co_return co_await handle_action(ib, action, payload);
 }
 
-}  // namespace
+using Handler = boost::asio::awaitable<Reply> (*)(broker::BrokerClient&, const json::value&);
 
 // Each handler prints its own first line and runs its own link guard where the
-// action needs one; only scan_market is guarded here, before the scanner starts.
+// action needs one.
+constexpr std::pair<std::string_view, Handler> HANDLERS[] = {
+    {"connect_ibkr", broker::connect_ibkr},
+    {"disconnect", broker::disconnect},
+    {"get_account_summary", broker::get_account_summary},
+    {"get_pnl", broker::get_pnl},
+    {"get_positions", broker::get_positions},
+    {"get_open_orders", broker::get_open_orders},
+    {"cancel_order", orders::cancel_order},
+    {"cancel_all_orders", orders::cancel_all_orders},
+    {"place_order", orders::place_order},
+    {"get_historical_data", market::get_historical_data},
+    {"get_market_data", market::get_market_data},
+    {"get_fundamentals", market::get_fundamentals},
+    {"scan_market", market::run_scanner},
+};
+
+}  // namespace
+
 boost::asio::awaitable<Reply> handle_action(broker::BrokerClient& ib, const json::value& action,
                                             const json::value& payload) {
   const json::string* text = action.if_string();
   if (!text) co_return nullptr;
   const std::string_view name = *text;
 
-  if (name == "connect_ibkr") co_return co_await broker::connect_ibkr(ib, payload);
-  if (name == "disconnect") co_return co_await broker::disconnect(ib, payload);
-  if (name == "get_account_summary") co_return co_await broker::get_account_summary(ib, payload);
-  if (name == "get_pnl") co_return co_await broker::get_pnl(ib, payload);
-  if (name == "get_positions") co_return co_await broker::get_positions(ib, payload);
-  if (name == "get_open_orders") co_return co_await broker::get_open_orders(ib, payload);
-  if (name == "cancel_order") co_return co_await orders::cancel_order(ib, payload);
-  if (name == "cancel_all_orders") co_return co_await orders::cancel_all_orders(ib, payload);
-  if (name == "place_order") co_return co_await orders::place_order(ib, payload);
-  if (name == "get_historical_data") co_return co_await market::get_historical_data(ib, payload);
-  if (name == "get_market_data") co_return co_await market::get_market_data(ib, payload);
-  if (name == "get_fundamentals") co_return co_await market::get_fundamentals(ib, payload);
-  if (name == "scan_market") {
-    if (!ib.isConnected()) co_return not_connected_reply();
-    co_return co_await market::run_scanner(ib, payload);
-  }
+  for (const auto& [handled, handler] : HANDLERS)
+    if (name == handled) co_return co_await handler(ib, payload);
   if (name == "backtest_strategy") {
     // The backtest fetches its bars through this same table, on the same client.
     const Dispatch dispatch = [&ib](std::string_view inner_action, json::value inner_payload) {
