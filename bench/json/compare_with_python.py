@@ -1,7 +1,8 @@
 """Times Python's json module on the values the benchmark used and prints the ratios.
 
 Both sides are timed in CPU time of the process, so that other work on the machine
-does not tilt the ratio. Arguments: the benchmark's JSON report, the reply as our writer wrote it, the requests file.
+does not tilt the ratio. Arguments: the benchmark's JSON report, the reply as our writer wrote it, the requests file,
+and optionally a file to write the cases to as JSON (for scripts/bench.sh).
 Exits with status 1 when Python's text of the reply differs from ours by a single byte.
 """
 import hashlib
@@ -32,6 +33,7 @@ def show(seconds):
 
 def main():
     report_path, reply_path, requests_path = sys.argv[1:4]
+    cases_path = sys.argv[4] if len(sys.argv) > 4 else None
     ours = our_medians(report_path)
     with open(reply_path, "rb") as reply_file:
         our_text = reply_file.read()
@@ -54,6 +56,11 @@ def main():
         our_seconds = ours[name]
         print(f"{name:45} {show(our_seconds):>18} {show(python_seconds):>20} "
               f"{python_seconds / our_seconds:11.1f}x")
+    if cases_path:
+        with open(cases_path, "w", encoding="utf-8") as out:
+            json.dump({"identical": identical,
+                       "cases": [{"name": name, "ours": ours[name], "python": python_seconds}
+                                 for name, python_seconds in cases]}, out)
     return 0 if identical else 1
 
 
