@@ -20,10 +20,7 @@ ServerGreeting decode_server_greeting(wire::Decoder& in) {
 }
 
 wire::Encoder encode_start_api(int clientId) {
-  constexpr int kVersion = 2;
-  wire::Encoder out;
-  out.integer(wire::out::START_API).integer(kVersion).integer(clientId).text("");  // optional capabilities
-  return out;
+  return wire::Encoder::request(wire::out::START_API, 2).integer(clientId).text("");  // optional capabilities
 }
 
 int decode_next_valid_id(wire::Decoder& in) {

@@ -31,6 +31,13 @@ std::string format_number(double value);
 // would split into extra fields and change what TWS reads.
 class Encoder {
  public:
+  // A request that opens with its message id and the version of its layout.
+  static Encoder request(int message_id, int version) {
+    Encoder out;
+    out.integer(message_id).integer(version);
+    return out;
+  }
+
   Encoder& text(std::string_view value);
   Encoder& integer(long long value);
   Encoder& boolean(bool value);  // "1" / "0"

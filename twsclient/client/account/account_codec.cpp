@@ -15,24 +15,15 @@ const char* const kAllSummaryTags =
     "Leverage,$LEDGER";
 
 wire::Encoder encode_account_summary_request(int reqId, const std::string& group, const std::string& tags) {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::REQ_ACCOUNT_SUMMARY).integer(kVersion).integer(reqId).text(group).text(tags);
-  return out;
+  return wire::Encoder::request(wire::out::REQ_ACCOUNT_SUMMARY, 1).integer(reqId).text(group).text(tags);
 }
 
 wire::Encoder encode_cancel_account_summary(int reqId) {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::CANCEL_ACCOUNT_SUMMARY).integer(kVersion).integer(reqId);
-  return out;
+  return wire::Encoder::request(wire::out::CANCEL_ACCOUNT_SUMMARY, 1).integer(reqId);
 }
 
 wire::Encoder encode_positions_request() {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::REQ_POSITIONS).integer(kVersion);
-  return out;
+  return wire::Encoder::request(wire::out::REQ_POSITIONS, 1);
 }
 
 AccountSummaryMessage decode_account_summary(wire::Decoder& in) {

@@ -50,9 +50,8 @@ void take_listing(wire::Decoder& in, broker::Contract& c) {
 }
 
 wire::Encoder encode_contract_details_request(int reqId, const broker::Contract& contract) {
-  constexpr int kVersion = 8;
-  wire::Encoder out;
-  out.integer(wire::out::REQ_CONTRACT_DATA).integer(kVersion).integer(reqId);
+  wire::Encoder out = wire::Encoder::request(wire::out::REQ_CONTRACT_DATA, 8);
+  out.integer(reqId);
   put_contract(out, contract);
   out.boolean(false)  // includeExpired
       .text("")       // secIdType

@@ -5,11 +5,8 @@
 namespace tws::fundamentals {
 
 wire::Encoder encode_fundamental_request(int reqId, const broker::Contract& c, const std::string& reportType) {
-  constexpr int kVersion = 2;
-  wire::Encoder out;
-  out.integer(wire::out::REQ_FUNDAMENTAL_DATA)
-      .integer(kVersion)
-      .integer(reqId)
+  wire::Encoder out = wire::Encoder::request(wire::out::REQ_FUNDAMENTAL_DATA, 2);
+  out.integer(reqId)
       .integer(c.conId)
       .text(c.symbol)
       .text(c.secType)
@@ -23,10 +20,7 @@ wire::Encoder encode_fundamental_request(int reqId, const broker::Contract& c, c
 }
 
 wire::Encoder encode_cancel_fundamental(int reqId) {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::CANCEL_FUNDAMENTAL_DATA).integer(kVersion).integer(reqId);
-  return out;
+  return wire::Encoder::request(wire::out::CANCEL_FUNDAMENTAL_DATA, 1).integer(reqId);
 }
 
 FundamentalDataMessage decode_fundamental_data(wire::Decoder& in) {

@@ -23,10 +23,7 @@ wire::Encoder encode_historical_request(int reqId, const broker::Contract& contr
 }
 
 wire::Encoder encode_cancel_historical(int reqId) {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::CANCEL_HISTORICAL_DATA).integer(kVersion).integer(reqId);
-  return out;
+  return wire::Encoder::request(wire::out::CANCEL_HISTORICAL_DATA, 1).integer(reqId);
 }
 
 HistoricalDataMessage decode_historical_data(wire::Decoder& in) {

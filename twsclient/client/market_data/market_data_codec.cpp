@@ -19,9 +19,8 @@ inline constexpr int DELAYED_CLOSE = 75;
 }  // namespace tick
 
 wire::Encoder encode_market_data_request(int tickerId, const broker::Contract& contract) {
-  constexpr int kVersion = 11;
-  wire::Encoder out;
-  out.integer(wire::out::REQ_MKT_DATA).integer(kVersion).integer(tickerId);
+  wire::Encoder out = wire::Encoder::request(wire::out::REQ_MKT_DATA, 11);
+  out.integer(tickerId);
   contracts::put_contract(out, contract);
   out.boolean(false)   // no delta-neutral contract
       .text("")        // generic tick list: the default set
@@ -32,17 +31,11 @@ wire::Encoder encode_market_data_request(int tickerId, const broker::Contract& c
 }
 
 wire::Encoder encode_cancel_market_data(int tickerId) {
-  constexpr int kVersion = 2;
-  wire::Encoder out;
-  out.integer(wire::out::CANCEL_MKT_DATA).integer(kVersion).integer(tickerId);
-  return out;
+  return wire::Encoder::request(wire::out::CANCEL_MKT_DATA, 2).integer(tickerId);
 }
 
 wire::Encoder encode_market_data_type(int type) {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::REQ_MARKET_DATA_TYPE).integer(kVersion).integer(type);
-  return out;
+  return wire::Encoder::request(wire::out::REQ_MARKET_DATA_TYPE, 1).integer(type);
 }
 
 Tick decode_tick_price(wire::Decoder& in) {

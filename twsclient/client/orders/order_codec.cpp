@@ -116,17 +116,11 @@ wire::Encoder encode_place_order(int orderId, const broker::Contract& contract, 
 }
 
 wire::Encoder encode_cancel_order(int orderId) {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::CANCEL_ORDER).integer(kVersion).integer(orderId).text("");
-  return out;
+  return wire::Encoder::request(wire::out::CANCEL_ORDER, 1).integer(orderId).text("");
 }
 
 wire::Encoder encode_open_orders_request() {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::REQ_OPEN_ORDERS).integer(kVersion);
-  return out;
+  return wire::Encoder::request(wire::out::REQ_OPEN_ORDERS, 1);
 }
 
 OrderStatusMessage decode_order_status(wire::Decoder& in) {

@@ -50,10 +50,7 @@ wire::Encoder encode_scanner_subscription(int reqId, const broker::ScannerSubscr
 }
 
 wire::Encoder encode_cancel_scanner_subscription(int reqId) {
-  constexpr int kVersion = 1;
-  wire::Encoder out;
-  out.integer(wire::out::CANCEL_SCANNER_SUBSCRIPTION).integer(kVersion).integer(reqId);
-  return out;
+  return wire::Encoder::request(wire::out::CANCEL_SCANNER_SUBSCRIPTION, 1).integer(reqId);
 }
 
 ScannerDataMessage decode_scanner_data(wire::Decoder& in) {
