@@ -84,7 +84,7 @@ TEST(ScannerWords, ThatAreNotTextFailBeforeAnythingIsAsked) {
     const boost::json::value request = json(payload);
     const Outcome outcome = run_one(market::run_scanner(ib, request));
     EXPECT_FALSE(outcome.reply) << payload;
-    EXPECT_NE(outcome.failure.find("must be text"), std::string::npos) << payload << ": " << outcome.failure;
+    EXPECT_NE(outcome.failure.find(": expected a text, got "), std::string::npos) << payload << ": " << outcome.failure;
     EXPECT_TRUE(ib.calls.empty()) << payload;
   }
 }
