@@ -10,6 +10,10 @@
 
 namespace vantrel::prompt {
 
+// Replaces `length` characters at `at` with spaces: the words are read, and the
+// positions of the words around them stay as they were.
+inline void blank(std::string& text, std::size_t at, std::size_t length) { text.replace(at, length, length, ' '); }
+
 // The ticker, found in the original-case prompt: "$TSLA", "ticker aapl", or one
 // upper-case word that is not a trading term. Blanks it in `text`.
 std::string read_symbol(const std::string& original, std::string& text);

@@ -14,8 +14,6 @@ namespace json = boost::json;
 
 namespace {
 
-void blank(std::string& text, std::size_t at, std::size_t length) { text.replace(at, length, length, ' '); }
-
 // Every match of `pattern` in `text`, blanked once read.
 template <class OnMatch>
 void consume(std::string& text, const std::regex& pattern, OnMatch on_match) {

@@ -12,8 +12,6 @@ namespace vantrel::prompt {
 
 namespace {
 
-void blank(std::string& text, std::size_t at, std::size_t length) { text.replace(at, length, length, ' '); }
-
 std::string upper(std::string word) {
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
   return word;

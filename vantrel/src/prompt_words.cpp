@@ -14,9 +14,11 @@ Tokens tokenize(const std::string& text) {
   Tokens out;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
     std::string t = it->str();
-    if (t == "\n" || t == "!" || t == "?") t = ".";
+    // Filled with characters, not copied from literals: GCC 12 at -O3 misreads those
+    // copies into a short string as overlapping.
+    if (t == "\n" || t == "!" || t == "?") t.assign(1, '.');
     const auto curly = t.find("’");
-    if (curly != std::string::npos) t.replace(curly, std::string("’").size(), "'");
+    if (curly != std::string::npos) t.replace(curly, std::string_view("’").size(), 1, '\'');
     out.push_back(t);
   }
   return out;
