@@ -22,7 +22,8 @@ def seconds(value):
 
 def benchmark_runs(path):
     runs = json.loads(Path(path).read_text(encoding="utf-8"))["benchmarks"]
-    return {run["run_name"]: run for run in runs if run.get("run_type") == "iteration"}
+    # Google Benchmark appends "/real_time" and the like to the name; the table keys by the function.
+    return {run["run_name"].split("/")[0]: run for run in runs if run.get("run_type") == "iteration"}
 
 
 def run_seconds(run):
