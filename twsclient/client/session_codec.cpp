@@ -38,7 +38,7 @@ ErrorMessage decode_error(wire::Decoder& in) {
   ErrorMessage e;
   e.id = in.int32();
   e.code = in.int32();
-  e.text = unescape_unicode(in.view());
+  e.text = unescape_unicode(in.text());
   // An advanced order-reject text (JSON) may follow; not used.
   return e;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "twsclient/wire/utf8_text.hpp"
+
 namespace tws::wire {
 
 std::string format_number(double value) {
@@ -97,6 +99,8 @@ std::string_view Decoder::view() {
   return fields_[next_++];
 }
 
+std::string Decoder::text() { return utf8_text(view()); }
+
 void Decoder::skip(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) view();
 }
@@ -108,7 +112,7 @@ T parse_integer(std::string_view s) {
   T value{};
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc{} || ptr != s.data() + s.size())
-    throw WireError("field is not an integer: '" + std::string(s) + "'");
+    throw WireError("field is not an integer: '" + utf8_text(s) + "'");
   return value;
 }
 
@@ -120,7 +124,7 @@ double parse_double(std::string_view s) {
   double value{};
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc{} || ptr != s.data() + s.size())
-    throw WireError("field is not a number: '" + std::string(s) + "'");
+    throw WireError("field is not a number: '" + utf8_text(s) + "'");
   return value;
 }
 }  // namespace

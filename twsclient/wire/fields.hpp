@@ -64,8 +64,8 @@ class Decoder {
 
   bool done() const { return next_ >= fields_.size(); }
   std::size_t remaining() const { return fields_.size() - next_; }
-  std::string_view view();
-  std::string text() { return std::string(view()); }
+  std::string_view view();              // the field's bytes as TWS sent them
+  std::string text();                   // the field as UTF-8 (see utf8_text.hpp)
   long long integer();                 // "" reads as 0
   int int32();
   int int_or_unset();                  // "" reads as kUnsetInteger

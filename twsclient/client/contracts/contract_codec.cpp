@@ -39,7 +39,7 @@ broker::Contract take_contract(wire::Decoder& in) {
 void take_listing(wire::Decoder& in, broker::Contract& c) {
   c.symbol = in.text();
   c.secType = in.text();
-  c.lastTradeDateOrContractMonth = expiry_date_part(in.view());
+  c.lastTradeDateOrContractMonth = expiry_date_part(in.text());
   c.strike = in.number();
   c.right = in.text();
   c.exchange = in.text();
@@ -83,7 +83,7 @@ ContractDataMessage decode_contract_data(wire::Decoder& in) {
   c.multiplier = in.text();
   in.skip(2);  // orderTypes, validExchanges
   in.skip(2);  // priceMagnifier, underConId
-  d.longName = session::unescape_unicode(in.view());
+  d.longName = session::unescape_unicode(in.text());
   c.primaryExchange = in.text();
   in.skip(4);  // contractMonth, industry, category, subcategory
   d.timeZoneId = in.text();
