@@ -5,6 +5,7 @@
 # default AGENT_BACKEND_WS.
 include(GNUInstallDirs)
 
+install(TARGETS agent RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT agent)
 foreach(tool IN ITEMS tws-sim backend-console)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
