@@ -224,6 +224,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     });
     return names_one && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to),
                        [&](const std::string& w) {
+                         // Any word that compares makes it a condition, read or refused.
+                         if (in(w, {"positive", "negative", "up", "down", "higher", "lower", "greater", "less", "more",
+                                    "turns", "turn", "goes", "gets", "dips", "pops", "climbs", "rises", "falls", "drops",
+                                    "tops", "hits", "reaches", "exceeds", "back", "through", "between", "x", "=", "->",
+                                    "is", "are", "was", "crossing", "crossed", "touches", "breaks", "zero"}))
+                           return false;
                          if (in(w, {"trailing", "trail"}) || (w == "stop" && settings.contains("trailing_stop_pct")))
                            return settings.contains("trailing_stop_pct");
                          return !is_trading_word(w) || in(w, {"bollinger", "bb", "band", "bands", "macd", "crossover",
