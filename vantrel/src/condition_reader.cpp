@@ -27,6 +27,21 @@ bool operand_word(const std::string& w) {
                                 "upper", "lower", "middle", "mid", "bb", "bollinger", "it", "high", "low", "open"});
 }
 
+// What a value is measured in: lines on the price scale compare with each
+// other; an RSI compares with an RSI or a number, never with a price.
+std::string scale_of(const json::object& o) {
+  const std::string kind(o.at("indicator").as_string());
+  if (in(kind, {"rsi", "macd", "atr", "value"})) return kind;
+  return "price";
+}
+
+std::string scale_name(const std::string& scale) {
+  if (scale == "rsi") return "an RSI";
+  if (scale == "macd") return "a MACD";
+  if (scale == "atr") return "an ATR";
+  return "a price";
+}
+
 std::string flipped(const std::string& op) {
   if (op == "above" || op == "crosses_above") return "crosses_below";
   return "crosses_above";
@@ -205,6 +220,8 @@ std::optional<json::object> ConditionReader::operand() {
   // "it": what the text is about.
   if (w == "it" || w == "it's") {
     ++i_;
+    // "It" is what the rule is about, or what the rule before was about.
+    if (first_left_) return *first_left_;
     if (!ref_.subject) fail("'it' refers to nothing before it");
     return *ref_.subject;
   }
@@ -516,9 +533,7 @@ std::optional<std::string> ConditionReader::comparator() {
 // "between 50 and 70"), appended to `all`.
 void ConditionReader::read_conditions(json::array& all) {
   if (auto event = named_event()) {
-    ref_.last = *event;
-    ref_.last_pair = *event;
-    ref_.subject = event->at("left").as_object();
+    record(*event);
     all.push_back(std::move(*event));
     return;
   }
@@ -547,15 +562,15 @@ void ConditionReader::read_conditions(json::array& all) {
     ++i_;
   }
   // A comparison with no value before it compares the value the text is about.
-  if (!left) left = ref_.subject ? *ref_.subject : column("close");
+  if (!left) left = previous_left_ ? *previous_left_ : ref_.subject ? *ref_.subject : column("close");
   if (*op == "between") {
     const json::object low = operand_or_fail();
     if (!accept("and")) fail("expected 'between <value> and <value>'");
     const json::object high = operand_or_fail();
     all.push_back(json::object{{"left", *left}, {"op", "above"}, {"right", low}});
     all.push_back(json::object{{"left", *left}, {"op", "below"}, {"right", high}});
-    ref_.subject = *left;
-    ref_.last = all.back().as_object();
+    record(all[all.size() - 2].as_object());
+    record(all.back().as_object());
     return;
   }
   if (implied_right_) right = *implied_right_;
@@ -575,18 +590,20 @@ void ConditionReader::read_conditions(json::array& all) {
       else fail("say which way it breaks: above or below");
     }
   }
-  if (!right) {
-    // "sell when it crosses back below": the other value of the rule before.
-    if (!ref_.last) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
-    const json::object& last = *ref_.last;
-    right = last.at("left").as_object() == *left ? last.at("right").as_object() : last.at("left").as_object();
-    if (*right == *left) fail("a value is missing");
+  // "sell when it crosses back below", "close crosses below it": the value
+  // compared with this one last time.
+  if (!right || *right == *left) {
+    for (auto c = ref_.history.rbegin(); c != ref_.history.rend() && (!right || *right == *left); ++c) {
+      if (c->at("left").as_object() == *left) right = c->at("right").as_object();
+      else if (c->at("right").as_object() == *left) right = c->at("left").as_object();
+    }
+    if (!right || *right == *left) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
   }
-  // "it" on the right of the value the text is about is the other value before.
+  const std::string left_scale = scale_of(*left), right_scale = scale_of(*right);
+  if (left_scale != right_scale && left_scale != "value" && right_scale != "value")
+    fail("compares " + scale_name(left_scale) + " with " + scale_name(right_scale) + ", which are not on one scale");
   json::object condition{{"left", *left}, {"op", *op}, {"right", *right}};
-  ref_.subject = *left;
-  ref_.last = condition;
-  if (left->at("indicator") != "value" && right->at("indicator") != "value") ref_.last_pair = condition;
+  record(condition);
   all.push_back(std::move(condition));
   // "close > 20 EMA > 50 EMA"
   while (true) {
@@ -597,9 +614,20 @@ void ConditionReader::read_conditions(json::array& all) {
       break;
     }
     const json::object next = operand_or_fail();
-    all.push_back(json::object{{"left", *right}, {"op", *next_op}, {"right", next}});
+    json::object chained{{"left", *right}, {"op", *next_op}, {"right", next}};
+    record(chained);
+    all.push_back(std::move(chained));
     right = next;
   }
+}
+
+void ConditionReader::record(const json::object& condition) {
+  const json::object& left = condition.at("left").as_object();
+  if (!first_left_) first_left_ = left;
+  previous_left_ = left;
+  ref_.last = condition;
+  ref_.history.push_back(condition);
+  if (left.at("indicator") != "value" && condition.at("right").at("indicator") != "value") ref_.last_pair = condition;
 }
 
 json::array ConditionReader::read() {
@@ -626,6 +654,7 @@ json::array ConditionReader::read() {
     skip_fillers();
   }
   alternatives.push_back(std::move(all));
+  if (first_left_) ref_.subject = *first_left_;
   return alternatives;
 }
 

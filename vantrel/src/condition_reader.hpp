@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "prompt_words.hpp"
 
@@ -13,7 +14,8 @@ namespace vantrel::prompt {
 
 // What earlier words let later ones leave out or call "it".
 struct Referents {
-  std::optional<boost::json::object> subject;    // the value the text is about
+  std::optional<boost::json::object> subject;    // the value the last rule is about: its first condition's left
+  std::vector<boost::json::object> history;      // every condition read, in order
   std::optional<boost::json::object> last;       // the last condition read
   std::optional<boost::json::object> last_pair;  // the last one between two lines, for "the reverse cross"
   std::optional<boost::json::object> last_macd;  // lengths of the MACD named last
@@ -45,6 +47,9 @@ class ConditionReader {
   Referents& ref_;
   const std::string& timeframe_;
   std::optional<boost::json::object> implied_right_;  // "turns positive": zero
+  std::optional<boost::json::object> first_left_;     // what this rule is about
+  std::optional<boost::json::object> previous_left_;  // the left value of the condition before, in this rule
+  void record(const boost::json::object& condition);
   bool bare_cross_ = false;
 
   const std::string& peek(std::size_t ahead = 0) const;

@@ -102,7 +102,7 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
 bool connector(const std::string& w) {
   return in(w, {"when", "whenever", "if", "once", "every", "each", "time", "times", "on", "at",
                 "upon", "->", "=", ":", "then", "i", "we", "i'll", "i'd", "you", "so", "and", "is", "there", "here",
-                "trade", "position", "after", "the", "only", "my", "rule", "a", "an", "to", "it's",
+                "trade", "position", "the", "only", "my", "rule", "a", "an", "to", "it's",
                 "just", "also", "we'll", "do", "will", "would", "should", "can", "please", "want", "like", "i'm",
                 "be", ",", "of", "$", "bars", "bar", "candles", "chart", "timeframe", "using", "use", "with", "dips",
                 "dip", "scalp", "scalping", "setup", "idea", "plan", "system", "it", "them", "or", "while",
