@@ -161,13 +161,22 @@ std::vector<Clause> clauses_of(const Tokens& t) {
       continue;
     }
     if (t[i] == ",") {
+      std::size_t k = i + 2;
+      while (k < t.size() && in(t[k], {"the", "my", "only"})) ++k;
       const bool continues = i + 1 < t.size() && in(t[i + 1], {"and", "or"}) &&
-                             role_at(t, i + 2, t.size()).role == Role::none &&
+                             role_at(t, k, t.size()).role == Role::none &&
                              !(i + 2 < t.size() && in(t[i + 2], {"i", "we", "then", "when", "if", "once", "whenever"}));
       if (!continues) {
         close(i);
         begin = i + 1;
       }
+      continue;
+    }
+    // "buy rsi(14) < 30 sell rsi(14) > 70": a verb straight after a number starts a new rule.
+    if (i > begin && (is_number(t[i - 1]) || t[i - 1] == ")") && in(t[i], {"buy", "sell", "short", "cover", "exit"}) &&
+        role_at(t, i, t.size()).role != Role::none && i + 1 < t.size() && !sentence_end(t[i + 1]) && t[i + 1] != ",") {
+      close(i);
+      begin = i;
       continue;
     }
     if (in(t[i], {"and", "then", "but", "&"}) && i > begin) {
