@@ -168,6 +168,14 @@ const Written written[] = {
     {"Buy DIA when the close is above yesterday's high, sell when the close is below the close 3 days ago.",
      R"({"symbol":"DIA","entry":[[)" COND(CLOSE, "above", SHIFTED("high", 1)) R"(]],
          "exit":[[)" COND(CLOSE, "below", SHIFTED("close", 3)) "]]}"},
+    // "It" is what the rule is about, not the last value named in it.
+    {"Buy AAPL when RSI(14) crosses above 30 and MACD > 0. Sell when it falls below 70.",
+     R"({"symbol":"AAPL","entry":[[)" COND(RSI(14), "crosses_above", VALUE(30)) "," COND(MACD("line"), "above", VALUE(0)) R"(]],
+         "exit":[[)" COND(RSI(14), "crosses_below", VALUE(70)) "]]}"},
+    // A cross back is the cross of the value compared with this one, not of the last condition.
+    {"Buy SPY when the close crosses above the 50 SMA and RSI > 50. Sell when it crosses back below.",
+     R"({"symbol":"SPY","entry":[[)" COND(CLOSE, "crosses_above", SMA(50)) "," COND(RSI(14), "above", VALUE(50)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", SMA(50)) "]]}"},
     // The golden cross enters, the death cross leaves.
     {"AMZN: golden cross in, death cross out, 0.1% comm",
      R"({"symbol":"AMZN","entry":)" SMA50_200("crosses_above") R"(,"exit":)" SMA50_200("crosses_below") R"(,
@@ -234,7 +242,16 @@ const Unreadable unreadable[] = {
     {"Buy AAPL when RSI < 30. Only trade when the market is calm. Sell when RSI > 70.",
      "could not read 'only trade when the market is calm': unknown indicator or value at 'market is calm'"},
     {"Buy AAPL when RSI < 30 and sell when RSI > 70. Add to the position when it drops another 5%.",
-     "could not read 'add to the position when it drops another 5': not understood"},
+     "the strategy uses adding to a position ('add'), which the backtest does not have"},
+    // Stops and targets the engine cannot place are refused, not dropped.
+    {"Buy SPY when RSI < 30, sell when RSI > 70. Stop at the 20-day low.",
+     "could not read 'stop at the 20 day low': not understood"},
+    {"Buy SPY when RSI < 30, sell when RSI > 70, target the upper band.",
+     "could not read 'target the upper band': not understood"},
+    // "It" never turns an RSI level into a price comparison.
+    {"Buy QQQ when RSI(14) < 30 and sell when RSI(2) > 90 and it is above the 5 sma.",
+     "could not read 'sell when rsi (2) > 90 and it is above the 5 sma': compares an RSI with a price, which are not "
+     "on one scale"},
     // Lengths in days, and "yesterday", only mean bars on daily bars.
     {"Buy QQQ on 15-minute bars when RSI < 30 and hold for 2 days",
      "a holding time of 2 days on '15 mins' bars is not a number of bars"},

@@ -49,9 +49,8 @@ bool is_trading_word(const std::string& t) {
 bool named_only_when_unread(const std::string& concept_word) {
   // Words that also turn up in a trader's asides ("banks can gap", "a momentum
   // thing", "whichever comes first"): named in a refusal, never a refusal alone.
-  static const std::set<std::string> words{"gap", "gaps", "half", "add", "scale", "limit", "yield", "overnight",
-                                           "whichever", "swing", "cheap", "expensive", "bullish", "bearish",
-                                           "momentum"};
+  static const std::set<std::string> words{"gap", "gaps", "yield", "overnight", "swing", "cheap", "expensive",
+                                           "bullish", "bearish", "momentum"};
   return words.count(concept_word) > 0;
 }
 

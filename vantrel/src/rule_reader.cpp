@@ -321,7 +321,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
                    })) {
           // A value named on its own becomes what "it" means: "I like a 10-period RSI".
           bool named = false;
-          for (std::size_t k = from; k < to && !named; ++k) {
+          // Only after words without trading content: "stop at the 20-day low" is no mere name.
+          for (std::size_t k = from; k < to && !named && (k == from || !is_trading_word(t[k - 1])); ++k) {
             ConditionReader lone(t, k, to, referents, timeframe);
             if (auto o = lone.read_lone_operand()) {
               referents.subject = *o;
