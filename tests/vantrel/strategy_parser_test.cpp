@@ -176,6 +176,9 @@ const Written written[] = {
     {"Buy SPY when the close crosses above the 50 SMA and RSI > 50. Sell when it crosses back below.",
      R"({"symbol":"SPY","entry":[[)" COND(CLOSE, "crosses_above", SMA(50)) "," COND(RSI(14), "above", VALUE(50)) R"(]],
          "exit":[[)" COND(CLOSE, "crosses_below", SMA(50)) "]]}"},
+    // Each keyword takes the number after it: the target is 3 ATRs, the stop 1.5.
+    {"spy: buy when rsi(14) < 30, tp 3x atr sl 1.5x atr",
+     R"({"symbol":"SPY","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"take_profit_atr":3,"stop_loss_atr":1.5})"},
     // The golden cross enters, the death cross leaves.
     {"AMZN: golden cross in, death cross out, 0.1% comm",
      R"({"symbol":"AMZN","entry":)" SMA50_200("crosses_above") R"(,"exit":)" SMA50_200("crosses_below") R"(,

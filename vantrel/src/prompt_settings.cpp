@@ -167,8 +167,12 @@ void read_settings(std::string& text, json::object& out) {
 
 void read_bar_settings(std::string& text, const std::string& timeframe, json::object& out) {
 #define ATRS R"(\s*(?:x|times)?\s*(?:the\s+)?(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?)"
-  static const std::regex atr_stop(LEAD "(?:" NUM ATRS R"(\s*(?:stop(?:[- ]?loss)?|sl)\b|\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?))");
-  static const std::regex atr_target(LEAD "(?:" NUM ATRS R"(\s*(?:target|take[- ]?profit|profit[- ]?target|tp)\b|\b(?:target|take[- ]?profit|profit[- ]?target|tp)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?))");
+  // The keyword before its number is read first, as for percentages: in
+  // "tp 3x atr sl 1.5x atr" the 3 is the target.
+  static const std::regex atr_stop_first(LEAD R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?)");
+  static const std::regex atr_stop(LEAD NUM ATRS R"(\s*(?:stop(?:[- ]?loss)?|sl)\b)");
+  static const std::regex atr_target_first(LEAD R"(\b(?:target|take[- ]?profit|profit[- ]?target|tp)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?)");
+  static const std::regex atr_target(LEAD NUM ATRS R"(\s*(?:target|take[- ]?profit|profit[- ]?target|tp)\b)");
   static const std::regex atr_length(R"((?:\b(?:using|with|on)\s+)?\b(?:an?|the)\s+(?:standard\s+)?(\d+)[- ]?(?:period|day|bar)s?\s+(?:atr|average\s+true\s+range)\b)");
   static const std::regex time_exit(R"((?:\b(?:time\s+exit|exit|sell|cover|close(?:\s+the\s+(?:trade|position))?|get\s+out|out)\s+)?(?:\b(?:and\s+)?(?:after|in)\s+(\d+)\s+(bars?|candles?|days?|sessions?|weeks?|months?)|\b(\d+)\s+(bars?|candles?|days?|weeks?)\s+later|\bhold(?:ing)?\s+(?:it\s+)?(?:for\s+)?(\d+)\s+(bars?|candles?|days?|sessions?|weeks?))(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first))?)");
 #undef ATRS
@@ -179,14 +183,18 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
     if (s.empty()) return std::nullopt;
     return std::stoi(s);
   };
-  consume(text, atr_stop, [&](const std::smatch& m) {
-    once("stop_loss_atr", to_number(first_of(m, {1, 3})));
-    if (auto n = length_of(m, 2, 4)) once("atr_period", *n);
-  });
-  consume(text, atr_target, [&](const std::smatch& m) {
-    once("take_profit_atr", to_number(first_of(m, {1, 3})));
-    if (auto n = length_of(m, 2, 4)) once("atr_period", *n);
-  });
+  const auto stop_in_atrs = [&](const std::smatch& m) {
+    once("stop_loss_atr", to_number(m[1]));
+    if (auto n = length_of(m, 2, 2)) once("atr_period", *n);
+  };
+  const auto target_in_atrs = [&](const std::smatch& m) {
+    once("take_profit_atr", to_number(m[1]));
+    if (auto n = length_of(m, 2, 2)) once("atr_period", *n);
+  };
+  consume(text, atr_stop_first, stop_in_atrs);
+  consume(text, atr_target_first, target_in_atrs);
+  consume(text, atr_stop, stop_in_atrs);
+  consume(text, atr_target, target_in_atrs);
   if (out.contains("stop_loss_atr") || out.contains("take_profit_atr"))
     consume(text, atr_length, [&](const std::smatch& m) { once("atr_period", std::stoi(m[1])); });
   consume(text, time_exit, [&](const std::smatch& m) {
