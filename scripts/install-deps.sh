@@ -8,7 +8,7 @@ packages=(
   libboost1.81-dev libboost-json1.81-dev libssl-dev openssl ca-certificates
   libfmt-dev libhowardhinnant-date-dev tzdata libreadline-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang ccache
-  python3 python3-pandas nodejs npm iproute2 util-linux procps
+  python3 python3-pandas nodejs npm iproute2 util-linux procps chromium
 )
 
 missing=()
@@ -29,4 +29,9 @@ fi
 # Test peers from the npm registry (an independent TWS API client, an indicator library).
 if [ -f tests/npm/package.json ] && [ ! -d tests/npm/node_modules ]; then
   (cd tests/npm && npm ci --no-audit --no-fund --loglevel=error)
+fi
+# The report's browser test: the driver for Debian's Chromium, and the chart library
+# whose copy backend-console builds into its pages.
+if [ ! -d tests/report_browser/node_modules ]; then
+  (cd tests/report_browser && npm ci --no-audit --no-fund --loglevel=error)
 fi

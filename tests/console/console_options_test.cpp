@@ -13,6 +13,7 @@ TEST(ConsoleOptions, DefaultsFitTheDemo) {
   EXPECT_EQ(options.certificate_file, "localhost.pem");
   EXPECT_EQ(options.key_file, "localhost.key");
   EXPECT_FALSE(options.request_file.has_value());
+  EXPECT_FALSE(options.report_dir.has_value());
   EXPECT_EQ(options.reply_timeout.count(), 60);
   EXPECT_FALSE(options.help);
 }
@@ -20,13 +21,14 @@ TEST(ConsoleOptions, DefaultsFitTheDemo) {
 TEST(ConsoleOptions, EveryOptionIsTaken) {
   const console::Options options = console::parse_options(
       {"--port", "9443", "--cert", "c.pem", "--key", "k.pem", "--file", "tour.txt", "--timeout",
-       "5", "--connect-timeout", "7", "--help"});
+       "5", "--connect-timeout", "7", "--report", "reports", "--help"});
   EXPECT_EQ(options.port, 9443);
   EXPECT_EQ(options.certificate_file, "c.pem");
   EXPECT_EQ(options.key_file, "k.pem");
   EXPECT_EQ(options.request_file, "tour.txt");
   EXPECT_EQ(options.reply_timeout.count(), 5);
   EXPECT_EQ(options.connect_timeout.count(), 7);
+  EXPECT_EQ(options.report_dir, "reports");
   EXPECT_TRUE(options.help);
 }
 
@@ -54,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedOptions{{"--port", "-1"}, "not \"-1\""},
                       RefusedOptions{{"--timeout", "0"}, "--timeout needs a whole number"},
                       RefusedOptions{{"--file"}, "missing value: --file"},
+                      RefusedOptions{{"--report", ""}, "--report needs a folder"},
                       RefusedOptions{{"--verbose", "1"}, "unknown option: --verbose"}));
 
 }  // namespace

@@ -20,6 +20,7 @@ long whole_number(const std::string& option, const std::string& text, long low, 
 const char* usage() {
   return "usage: backend-console [--port N] [--cert FILE] [--key FILE]\n"
          "                       [--file REQUESTS] [--timeout SECONDS] [--connect-timeout SECONDS]\n"
+         "                       [--report DIR]\n"
          "\n"
          "Plays the backend for a local agent: listens with TLS on 127.0.0.1 (path /ws),\n"
          "accepts the agent's link and sends it the requests you type, showing each reply.\n"
@@ -31,6 +32,10 @@ const char* usage() {
          "                        previous reply, then exit; no prompt\n"
          "  --timeout SECONDS     longest wait for one reply (default 60)\n"
          "  --connect-timeout S   longest wait for the agent to connect (default 60)\n"
+         "  --report DIR          for every backtest reply, ask the agent for the bars the\n"
+         "                        backtest ran over and write a report page (HTML that\n"
+         "                        opens offline: price with the trades, equity, drawdown,\n"
+         "                        metrics) into DIR, made when missing\n"
          "\n"
          "A request is raw JSON, or the short form: an action name, then name=value pairs:\n"
          "  place_order symbol=AAPL action=BUY quantity=10 order_type=LMT price=150\n"
@@ -59,6 +64,9 @@ Options parse_options(const std::vector<std::string>& arguments) {
       options.key_file = value;
     } else if (option == "--file") {
       options.request_file = value;
+    } else if (option == "--report") {
+      if (value.empty()) throw UsageError("--report needs a folder");
+      options.report_dir = value;
     } else if (option == "--timeout") {
       options.reply_timeout = std::chrono::seconds(whole_number(option, value, 1, 86400));
     } else if (option == "--connect-timeout") {

@@ -17,6 +17,7 @@ struct Options {
   std::string certificate_file = "localhost.pem";
   std::string key_file = "localhost.key";
   std::optional<std::string> request_file;  // --file: run it instead of prompting
+  std::optional<std::string> report_dir;    // --report: write a page for every backtest reply here
   std::chrono::seconds reply_timeout{60};
   std::chrono::seconds connect_timeout{60};
   bool help = false;

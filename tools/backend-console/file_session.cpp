@@ -1,5 +1,6 @@
 #include "file_session.hpp"
 
+#include "backtest_report.hpp"
 #include "exchange.hpp"
 #include "short_form.hpp"
 #include "step_view.hpp"
@@ -48,6 +49,12 @@ int run_file(backend_console::BackendServer& server, const Options& options) {
       case Exchange::Outcome::replied:
         show_reply(std::cout, result.reply, result.took);
         last_reply = read_reply(result.reply);
+        if (last_reply &&
+            write_backtest_report(server, *last_reply, options, std::cout) == ReportOutcome::timed_out) {
+          std::cerr << "backend-console: no reply to the report's bar request within "
+                    << options.reply_timeout.count() << " s (" << path << ':' << number << ")\n";
+          return 1;
+        }
         break;
       case Exchange::Outcome::timed_out:
         std::cerr << "backend-console: no reply within " << options.reply_timeout.count()

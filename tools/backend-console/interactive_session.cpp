@@ -1,5 +1,6 @@
 #include "interactive_session.hpp"
 
+#include "backtest_report.hpp"
 #include "exchange.hpp"
 #include "short_form.hpp"
 #include "step_view.hpp"
@@ -92,6 +93,8 @@ int run_interactive(backend_console::BackendServer& server, const Options& optio
       case Exchange::Outcome::replied:
         show_reply(std::cout, result.reply, result.took);
         last_reply = read_reply(result.reply);
+        // A bar reply that comes too late shows as a late message before the next request.
+        if (last_reply) write_backtest_report(server, *last_reply, options, std::cout);
         break;
       case Exchange::Outcome::timed_out:
         std::cout << "no reply within " << options.reply_timeout.count() << " s\n";

@@ -6,6 +6,7 @@
 #include "interactive_session.hpp"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -20,6 +21,15 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << console::usage();
     return 0;
+  }
+  if (options.report_dir) {
+    std::error_code error;
+    std::filesystem::create_directories(*options.report_dir, error);
+    if (error || !std::filesystem::is_directory(*options.report_dir, error)) {
+      std::cerr << "backend-console: cannot make the report folder " << *options.report_dir
+                << (error ? ": " + error.message() : std::string()) << '\n';
+      return 2;
+    }
   }
   std::optional<backend_console::BackendServer> server;
   try {
