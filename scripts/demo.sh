@@ -2,15 +2,19 @@
 # The tour: builds the agent, makes a local certificate authority, starts the TWS
 # simulator and a local backend (backend-console), runs the real agent between them
 # and sends it every action once, showing each request and reply. Then it interrupts
-# the agent and stops everything it started.
+# the agent and stops everything it started. The backtest's report page is left in
+# the report folder and its path is printed at the end.
 #
 #   bash scripts/demo.sh                       install, build (preset release), run
 #   bash scripts/demo.sh --no-build --build-dir DIR
 #                                              run with the binaries already built in DIR
+#   bash scripts/demo.sh --report-dir DIR      where the report page goes
+#                                              (default: reports in the build folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build/release
+report_dir=
 setup=1
 requests=scripts/demo-requests.txt
 while (($#)); do
@@ -18,7 +22,8 @@ while (($#)); do
     --no-build) setup=0; shift ;;
     --build-dir) build_dir=${2:?--build-dir needs a folder}; shift 2 ;;
     --requests) requests=${2:?--requests needs a file}; shift 2 ;;
-    -h | --help) sed -n '2,10p' "$0"; exit 0 ;;
+    --report-dir) report_dir=${2:?--report-dir needs a folder}; shift 2 ;;
+    -h | --help) sed -n '2,13p' "$0"; exit 0 ;;
     *) echo "demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -36,6 +41,7 @@ if ((setup)); then
   cmake --build --preset release --target agent tws-sim backend-console
 fi
 
+report_dir=${report_dir:-$build_dir/reports}
 agent=$build_dir/agent/agent
 tws_sim=$build_dir/tws-sim/tws-sim
 console=$build_dir/tools/backend-console/backend-console
@@ -84,8 +90,9 @@ started+=($!)
 wait_listening "$tws_port" "${started[-1]}" || { cat "$work/tws-sim.log" >&2; exit 1; }
 
 say "Starting the backend console on port $backend_port with $requests"
+touch "$work/started"
 "$console" --port "$backend_port" --cert "$work/certs/localhost.pem" --key "$work/certs/localhost.key" \
-  --file "$requests" --timeout 60 --connect-timeout 30 &
+  --file "$requests" --timeout 60 --connect-timeout 30 --report "$report_dir" &
 console_pid=$!
 started+=("$console_pid")
 wait_listening "$backend_port" "$console_pid" || exit 1
@@ -124,3 +131,12 @@ if ((agent_status != 0)); then
   exit 1
 fi
 say "Demo finished: every request was answered and the agent stopped cleanly"
+
+reports=$(find "$report_dir" -maxdepth 1 -name 'backtest-*.html' -newer "$work/started" | sort)
+if [ -z "$reports" ]; then
+  echo "demo: the backend console wrote no backtest report into $report_dir" >&2
+  exit 1
+fi
+while read -r report; do
+  say "The backtest report, to open in a browser (it needs no network): $(realpath "$report")"
+done <<<"$reports"

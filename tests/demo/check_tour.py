@@ -54,6 +54,12 @@ def main():
                  "Demo finished: every request was answered and the agent stopped cleanly"):
         if line not in output:
             problems.append(f"missing line: {line}")
+    report = re.search(r"^>>> The backtest report, to open in a browser \(it needs no network\): (/\S+\.html)$",
+                       output, re.MULTILINE)
+    if not report:
+        problems.append("the demo names no backtest report at its end")
+    elif '<div id="chart"' not in open(report.group(1), encoding="utf-8").read():
+        problems.append(f"{report.group(1)} is not a backtest report page")
     for problem in problems:
         print(problem)
     sys.exit(1 if problems else 0)

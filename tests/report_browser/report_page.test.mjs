@@ -173,7 +173,7 @@ describe('the report page in Chromium, offline', () => {
       const { page, problems } = await open(session.reports[index]);
       const screenshot = join(env('OUTPUT_DIR'), `backtest-report-${name}.png`);
       mkdirSync(env('OUTPUT_DIR'), { recursive: true });
-      await page.screenshot({ path: screenshot, fullPage: true });
+      await page.screenshot({ path: screenshot });
       assert.ok(readFileSync(screenshot).length > 10000, 'the screenshot holds a picture');
 
       const counts = await colourCounts(page);
@@ -187,27 +187,43 @@ describe('the report page in Chromium, offline', () => {
     });
   }
 
-  it('tells each trade of the daily report when its bars are hovered', async () => {
+  it('tells each trade of the daily report when its entry or exit bar is hovered', async () => {
     const { page, problems } = await open(session.reports[0]);
-    const box = await page.locator('#chart').boundingBox();
-    const seen = new Set();
-    // Across the price pane in steps narrower than a bar: every bar is passed over.
-    for (let x = box.x + 2; x < box.x + box.width - 60; x += 2) {
-      await page.mouse.move(x, box.y + 150);
-      const text = await page.locator('#trade-tip').evaluate((tip) => (tip.hidden ? '' : tip.innerText));
-      if (text) seen.add(text);
-    }
     const trades = session.steps[1].reply.data.trades;
     assert.ok(trades.length > 0, 'a year of a moving market crosses its averages');
-    const money = (value) => value.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
-    const all = [...seen].join('\n');
-    trades.forEach((trade, i) => {
-      assert.ok(all.includes(`Trade ${i + 1}: long, ${trade.quantity} shares`), all);
-      assert.ok(all.includes(`Entry ${trade.entry_time} at ${money(trade.entry_price)}`), all);
-      const reason = trade.exit_reason === 'signal' ? 'exit signal' : trade.exit_reason.replaceAll('_', ' ');
-      assert.ok(all.includes(`Exit ${trade.exit_time} at ${money(trade.exit_price)} (${reason})`), all);
-      assert.ok(all.includes(`Profit ${money(trade.profit)} (${money(trade.return_pct)}%)`), all);
+    // The bars lie evenly across the price pane's plot (the widest canvas of its row);
+    // aim at a bar's middle and try a few pixels either side.
+    const periodBars = session.steps[1].reply.data.period.bars;
+    const plot = await page.evaluate(() => {
+      const canvases = [...document.querySelectorAll('#chart canvas')];
+      const first = canvases.reduce((a, b) => (b.getBoundingClientRect().width > a.getBoundingClientRect().width ? b : a));
+      const r = first.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width };
     });
+    const chart = JSON.parse(await page.locator('#report-data').textContent());
+    assert.equal(chart.bars.length, periodBars);
+    const barIndex = new Map(chart.bars.map(([time], index) => [time, index]));
+    const tipAt = async (x) => {
+      await page.mouse.move(x, plot.y + 120);
+      return page.locator('#trade-tip').evaluate((tip) => (tip.hidden ? '' : tip.innerText));
+    };
+    const money = (value) => value.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+    for (const [i, trade] of trades.entries()) {
+      const reason = trade.exit_reason === 'signal' ? 'exit signal' : trade.exit_reason.replaceAll('_', ' ');
+      const told = [`Trade ${i + 1}: long, ${trade.quantity} shares`,
+        `Entry ${trade.entry_time} at ${money(trade.entry_price)}`,
+        `Exit ${trade.exit_time} at ${money(trade.exit_price)} (${reason})`,
+        `Profit ${money(trade.profit)} (${money(trade.return_pct)}%)`].join('\n');
+      for (const time of [chart.trades[i].entry, chart.trades[i].exit]) {
+        const middle = plot.x + (barIndex.get(time) + 0.5) * (plot.width / chart.bars.length);
+        let shown = '';
+        for (const offset of [0, -2, 2, -4, 4, -6, 6]) {
+          shown = await tipAt(middle + offset);
+          if (shown.includes(told)) break;
+        }
+        assert.ok(shown.includes(told), `hovering ${time} of trade ${i + 1} shows:\n${shown}\nnot:\n${told}`);
+      }
+    }
     assert.deepEqual(problems, []);
     await page.context().close();
   });

@@ -52,18 +52,21 @@
   price.setData(data.bars.map(([time, open, high, low, close]) => ({ time, open, high, low, close })));
 
   // A long enters below its bar with an arrow up and leaves above it; a short the
-  // other way round. The exit's colour tells the trade's result.
+  // other way round. The exit's colour tells the trade's result. Many trades are left
+  // unnumbered, where numbers would cover the bars; hovering still tells each one.
+  const numbered = data.trades.length <= 40;
+  const label = (word, number) => (numbered ? `${word} ${number}` : '');
   const markers = [];
   data.trades.forEach((trade, index) => {
     const long = trade.side !== 'short';
     const gain = Number(trade.profit) >= 0;
     markers.push({
       time: trade.entry, position: long ? 'belowBar' : 'aboveBar', shape: long ? 'arrowUp' : 'arrowDown',
-      color: color.entry, text: (long ? 'Buy ' : 'Short ') + (index + 1),
+      color: color.entry, text: label(long ? 'Buy' : 'Short', index + 1),
     });
     markers.push({
       time: trade.exit, position: long ? 'aboveBar' : 'belowBar', shape: long ? 'arrowDown' : 'arrowUp',
-      color: gain ? color['exit-gain'] : color['exit-loss'], text: (long ? 'Sell ' : 'Cover ') + (index + 1),
+      color: gain ? color['exit-gain'] : color['exit-loss'], text: label(long ? 'Sell' : 'Cover', index + 1),
     });
   });
   markers.sort((a, b) => a.time - b.time);
@@ -81,8 +84,9 @@
     title: 'Drawdown', priceFormat: { type: 'custom', formatter: (v) => v.toFixed(2) + '%' }, ...quiet,
   }, 2).setData(points(data.drawdown));
 
+  // Shares of the chart's height: the price on top, the equity, the drawdown.
   const panes = chart.panes();
-  [400, 220, 140].forEach((height, index) => panes[index].setHeight(height));
+  [0.55, 0.27, 0.18].forEach((share, index) => panes[index].setStretchFactor(share));
   chart.timeScale().fitContent();
 
   // Hovering a bar where trades enter or leave shows those trades.

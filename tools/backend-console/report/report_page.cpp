@@ -108,11 +108,13 @@ std::string trades_section(const json::array& trades) {
       const json::value* member = trade.if_contains(name);
       return "<td>" + html_text(member != nullptr ? shown(*member) : "") + "</td>";
     };
+    const json::value* quantity = trade.if_contains("quantity");
+    const std::string shares = quantity == nullptr ? "" : quantity->is_double() ? fmt::format("{}", quantity->get_double()) : shown(*quantity);
     const json::value* profit = trade.if_contains("profit");
     const bool lost = profit != nullptr && profit->is_number() && profit->to_number<double>() < 0;
     out += "<tr class=\"" + std::string(lost ? "loss" : "gain") + "\"><td>" + std::to_string(++number) + "</td>" +
            cell("side") + cell("entry_time") + cell("entry_price") + cell("exit_time") + cell("exit_price") +
-           cell("quantity") + cell("profit") + cell("return_pct") + cell("exit_reason") + "</tr>\n";
+           "<td>" + html_text(shares) + "</td>" + cell("profit") + cell("return_pct") + cell("exit_reason") + "</tr>\n";
   }
   return out + "</tbody>\n</table>\n</section>\n";
 }

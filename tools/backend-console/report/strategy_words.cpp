@@ -30,10 +30,14 @@ std::string name_value(std::string_view name, const json::value& value) {
 // 100000 as 100,000 and 2500.5 as 2,500.50: how sums of money are read.
 std::string money(double amount) {
   const bool whole = amount == std::floor(amount);
-  std::string digits = fmt::format("{:.{}f}", std::fabs(amount), whole ? 0 : 2);
-  const std::size_t point = whole ? digits.size() : digits.size() - 3;
-  for (std::size_t at = point; at > 3; at -= 3) digits.insert(at - 3, ",");
-  return (amount < 0 ? "-" : "") + digits;
+  const std::string digits = fmt::format("{:.{}f}", std::fabs(amount), whole ? 0 : 2);
+  const std::size_t integral = whole ? digits.size() : digits.size() - 3;
+  std::string out = amount < 0 ? "-" : "";
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && at < integral && (integral - at) % 3 == 0) out += ',';
+    out += digits[at];
+  }
+  return out;
 }
 
 const json::value* present(const json::object& object, std::string_view name) {
