@@ -71,7 +71,8 @@ before(async () => {
     'disconnect',
   ].join('\n') + '\n');
 
-  const sim = start(env('TWS_SIM'), ['--port', '7497', '--seed', '42']);
+  // A Saturday: no bar is forming, so the backtest's bars and the report's are the same.
+  const sim = start(env('TWS_SIM'), ['--port', '7497', '--seed', '42', '--start', '20261212-12:00:00']);
   await waitFor(() => sim.output.length > 0, 'tws-sim to listen');
   const backend = start(env('CONSOLE'), ['--port', '8443', '--cert', join(work, 'certs/localhost.pem'),
     '--key', join(work, 'certs/localhost.key'), '--file', requests, '--timeout', '60', '--report', reportDir]);
