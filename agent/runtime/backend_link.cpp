@@ -3,8 +3,10 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
@@ -15,12 +17,14 @@
 #include <boost/json/serialize.hpp>
 
 #include <chrono>
+#include <deque>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include "agent/runtime/console.hpp"
 #include "agent/runtime/dispatcher.hpp"
+#include "agent/runtime/host_lookup.hpp"
 #include "agent/runtime/json_text.hpp"
 
 namespace runtime {
@@ -36,7 +40,6 @@ namespace {
 // Every operation below completes into the coroutine unless told otherwise.
 using Executor = net::use_awaitable_t<>::executor_with_default<net::any_io_executor>;
 using TcpStream = beast::tcp_stream::rebind_executor<Executor>::other;
-using Resolver = net::ip::tcp::resolver::rebind_executor<Executor>::other;
 using Timer = net::steady_timer::rebind_executor<Executor>::other;
 using Websocket = websocket::stream<beast::ssl_stream<TcpStream>>;
 
@@ -45,13 +48,17 @@ constexpr auto reconnect_delay = std::chrono::seconds(5);
 // not hold the agent forever.
 constexpr auto dial_limit = std::chrono::seconds(30);
 constexpr auto close_limit = std::chrono::seconds(2);
+// A link that a NAT or a proxy has forgotten, or whose peer has gone to sleep, ends
+// with no close and no reset. The WebSocket layer pings after half of this time
+// without a frame from the backend and gives the link up after all of it, so a
+// silent link is noticed 20 to 40 seconds after its last frame.
+constexpr auto silence_limit = std::chrono::seconds(40);
 
 websocket::stream_base::timeout link_timeouts(std::chrono::steady_clock::duration handshake) {
   websocket::stream_base::timeout timeouts{};
   timeouts.handshake_timeout = handshake;
-  // The agent sends nothing but replies, pings included, and a quiet backend is fine.
-  timeouts.idle_timeout = websocket::stream_base::none();
-  timeouts.keep_alive_pings = false;
+  timeouts.idle_timeout = silence_limit;
+  timeouts.keep_alive_pings = true;
   return timeouts;
 }
 
@@ -59,7 +66,7 @@ websocket::stream_base::timeout link_timeouts(std::chrono::steady_clock::duratio
 bool means_link_closed(const boost::system::error_code& ec) {
   return ec == websocket::error::closed || ec == net::error::eof || ec == net::error::connection_reset ||
          ec == net::error::connection_aborted || ec == net::error::broken_pipe ||
-         ec == net::error::not_connected || ec == ssl::error::stream_truncated;
+         ec == net::error::not_connected || ec == ssl::error::stream_truncated || ec == beast::error::timeout;
 }
 
 struct Failure {
@@ -109,8 +116,7 @@ void expect_peer_name(SSL* session, const std::string& host) {
 }
 
 net::awaitable<void> dial(Websocket& ws, const BackendUrl& url, const std::string& authority) {
-  Resolver resolver(co_await net::this_coro::executor);
-  const auto endpoints = co_await resolver.async_resolve(url.host, url.port);
+  const auto endpoints = co_await look_up(url.host, url.port);
   auto& tcp = beast::get_lowest_layer(ws);
   tcp.expires_after(dial_limit);
   co_await tcp.async_connect(endpoints);
@@ -156,18 +162,55 @@ BackendUrl parse_backend_url(const std::string& url) {
   return parts;
 }
 
+// A message as it came from the backend; it is read as JSON only when its turn comes.
+struct BackendLink::Message {
+  std::string bytes;
+  bool binary = false;
+};
+
+// The open link, the messages that arrived while a request was in work, and the
+// reader that keeps a read pending on it from the handshake until the link ends.
 class BackendLink::Connection {
  public:
-  Connection(net::any_io_executor executor, ssl::context& tls) : ws(std::move(executor), tls) {}
+  Connection(net::any_io_executor executor, ssl::context& tls)
+      : ws(executor, tls), changed(executor, std::chrono::steady_clock::time_point::max()) {}
+
+  // The WebSocket layer answers pings, and notices a close or a silent link, only
+  // while a read is pending; so one is, whatever the request loop is doing.
+  net::awaitable<void> keep_reading() {
+    reading = true;
+    beast::flat_buffer buffer;
+    try {
+      for (;;) {
+        co_await ws.async_read(buffer);
+        inbox.push_back({beast::buffers_to_string(buffer.data()), ws.got_binary()});
+        buffer.clear();
+        changed.cancel();
+      }
+    } catch (...) {
+      read_failure = std::current_exception();
+    }
+    reading = false;
+    changed.cancel();
+  }
+
+  // Waits until the inbox or the reader changes; returns at once when interrupted.
+  net::awaitable<void> wait_for_change() {
+    changed.expires_at(std::chrono::steady_clock::time_point::max());
+    co_await changed.async_wait(net::as_tuple(net::use_awaitable));
+  }
+
   Websocket ws;
+  std::deque<Message> inbox;
+  bool reading = false;
+  std::exception_ptr read_failure;  // why the reader ended
+
+ private:
+  Timer changed;  // cancelled to wake the request loop
 };
 
 BackendLink::BackendLink(net::any_io_executor executor, broker::BrokerClient& ib, std::string url)
-    : executor_(executor),
-      ib_(ib),
-      url_(parse_backend_url(url)),
-      tls_(ssl::context::tls_client),
-      close_finished_(executor, std::chrono::steady_clock::time_point::max()) {
+    : executor_(executor), ib_(ib), url_(parse_backend_url(url)), tls_(ssl::context::tls_client) {
   // The system's roots, or whatever SSL_CERT_FILE / SSL_CERT_DIR name, as OpenSSL does.
   tls_.set_default_verify_paths();
   tls_.set_verify_mode(ssl::verify_peer);
@@ -184,16 +227,8 @@ void BackendLink::start(std::function<void()> finished) {
 void BackendLink::stop() {
   if (stopping_) return;
   stopping_ = true;
-  if (phase_ == Phase::receiving && open_connection_) {
-    // Cancelling a WebSocket read leaves the stream unusable, but a close may run
-    // beside a pending read: the read then ends once the backend answers the close.
-    close_in_flight_ = true;
-    open_connection_->ws.async_close(websocket::close_code::going_away, [this](beast::error_code) {
-      close_in_flight_ = false;
-      close_finished_.cancel();
-    });
-    return;
-  }
+  // Whatever the loop awaits ends at once; the reader is not part of the loop's
+  // coroutine, so its read stays pending and carries the closing handshake.
   cancel_.emit(net::cancellation_type::terminal);
 }
 
@@ -201,7 +236,6 @@ net::awaitable<void> BackendLink::websocket_loop() {
   Timer reconnect_timer(executor_);
   const std::string authority = authority_of(url_);
   for (;;) {
-    phase_ = Phase::connecting;
     say("🌐 Connecting to backend...");
     std::exception_ptr failure;
     bool link_was_open = false;
@@ -210,8 +244,8 @@ net::awaitable<void> BackendLink::websocket_loop() {
       try {
         co_await dial(connection.ws, url_, authority);
         link_was_open = true;
-        open_connection_ = &connection;
         say("✅ Connected to backend");
+        net::co_spawn(executor_, connection.keep_reading(), net::detached);
         co_await serve(connection);
       } catch (...) {
         failure = std::current_exception();
@@ -221,14 +255,12 @@ net::awaitable<void> BackendLink::websocket_loop() {
       if (stopping_) co_await net::this_coro::reset_cancellation_state();
       // The link is closed before anything is said about why it ended.
       co_await close(connection);
-      open_connection_ = nullptr;
     }
     if (stopping_) co_return;
 
     const Failure why = describe(failure, link_was_open);
     say(why.link_closed ? "🔌 Connection to backend closed. Reconnecting..." : "⚠️ Unexpected error: " + why.text);
     say("🔁 Reconnecting in 5 seconds...");
-    phase_ = Phase::waiting;
     reconnect_timer.expires_after(reconnect_delay);
     co_await reconnect_timer.async_wait(net::as_tuple(net::use_awaitable));
     if (stopping_) co_return;
@@ -238,17 +270,13 @@ net::awaitable<void> BackendLink::websocket_loop() {
 // Returns only when the agent is interrupted; every failure leaves by throwing.
 net::awaitable<void> BackendLink::serve(Connection& connection) {
   Websocket& ws = connection.ws;
-  beast::flat_buffer buffer;
   for (;;) {
-    phase_ = Phase::receiving;
-    co_await ws.async_read(buffer);
+    const Message message = co_await next_message(connection);
     if (stopping_) co_return;
-    const std::string bytes = beast::buffers_to_string(buffer.data());
-    buffer.clear();
 
-    const json::value message = read_json(bytes, ws.got_binary());
-    say("📩 Agent received: " + write_json(message));
-    const json::object* envelope = message.if_object();
+    const json::value request = read_json(message.bytes, message.binary);
+    say("📩 Agent received: " + write_json(request));
+    const json::object* envelope = request.if_object();
     if (!envelope) throw JsonError("message is not a JSON object");
     // Named values, not temporaries: they must outlive the handler's suspensions.
     const json::value* action_member = envelope->if_contains("action");
@@ -256,8 +284,7 @@ net::awaitable<void> BackendLink::serve(Connection& connection) {
     const json::value action = action_member ? *action_member : json::value();
     const json::value payload = payload_member ? *payload_member : json::value(json::object());
 
-    // One request at a time: nothing more is read until this one is answered.
-    phase_ = Phase::handling;
+    // One request at a time: later messages wait in the inbox until this one is answered.
     const Reply reply = co_await handle_action(ib_, action, payload);
     if (stopping_) co_return;
 
@@ -271,19 +298,54 @@ net::awaitable<void> BackendLink::serve(Connection& connection) {
     }
     say("📤 Agent sending: " + (unwritable ? json::serialize(reply) : text));
     if (unwritable) std::rethrow_exception(unwritable);
-    phase_ = Phase::sending;
     ws.text(true);
-    co_await ws.async_write(net::buffer(text));
+    const auto [unsent, sent_bytes] = co_await ws.async_write(net::buffer(text), net::as_tuple(net::use_awaitable));
     if (stopping_) co_return;
+    if (unsent) co_await fail_to_send(connection, unsent);
   }
 }
 
+// A send fails as soon as the WebSocket layer has taken the backend's close, with an
+// error that says only that the send was abandoned; the reader's end says why.
+net::awaitable<void> BackendLink::fail_to_send(Connection& connection, boost::system::error_code unsent) {
+  // A link that is no longer open ends its pending read within the close time limit.
+  while (connection.reading && !connection.ws.is_open()) {
+    co_await connection.wait_for_change();
+    if (stopping_) co_return;
+  }
+  if (!connection.reading) std::rethrow_exception(connection.read_failure);
+  throw boost::system::system_error(unsent);
+}
+
+// The oldest message not yet handled. Messages that came before the link ended are
+// still handled, as they would have been read one by one; then the reader's failure
+// is the loop's. After the interrupt it returns an empty message at once.
+net::awaitable<BackendLink::Message> BackendLink::next_message(Connection& connection) {
+  while (connection.inbox.empty()) {
+    if (!connection.reading) std::rethrow_exception(connection.read_failure);
+    co_await connection.wait_for_change();
+    if (stopping_) co_return Message{};
+  }
+  Message message = std::move(connection.inbox.front());
+  connection.inbox.pop_front();
+  co_return message;
+}
+
 net::awaitable<void> BackendLink::close(Connection& connection) {
-  phase_ = Phase::closing;
-  while (close_in_flight_) co_await close_finished_.async_wait(net::as_tuple(net::use_awaitable));
-  if (!connection.ws.is_open()) co_return;
-  co_await connection.ws.async_close(stopping_ ? websocket::close_code::going_away : websocket::close_code::normal,
-                                     net::as_tuple(net::use_awaitable));
+  Websocket& ws = connection.ws;
+  // The pending read takes the backend's answer to the close.
+  if (ws.is_open())
+    co_await ws.async_close(stopping_ ? websocket::close_code::going_away : websocket::close_code::normal,
+                            net::as_tuple(net::use_awaitable));
+  // The handshake is over, however it went; the reader must end before the
+  // connection goes, and a closed socket ends its read at once.
+  if (!connection.reading) co_return;
+  beast::get_lowest_layer(ws).close();
+  while (connection.reading) {
+    // An interrupt during this short wait changes nothing.
+    co_await net::this_coro::reset_cancellation_state();
+    co_await connection.wait_for_change();
+  }
 }
 
 }  // namespace runtime

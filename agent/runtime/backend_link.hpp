@@ -1,12 +1,14 @@
 #pragma once
 // The agent's link to the backend: dial the backend's secure WebSocket, answer each
 // message in turn through handle_action, and dial again five seconds after any
-// failure, without end, until the agent is interrupted.
+// failure, without end, until the agent is interrupted. While the link is open a read
+// is always pending, so the backend's pings are answered while a handler works, and a
+// link that carries nothing at all for a while is taken as lost.
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/ssl/context.hpp>
-#include <boost/asio/steady_timer.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <exception>
 #include <functional>
@@ -40,11 +42,13 @@ class BackendLink {
   void stop();
 
  private:
-  enum class Phase { connecting, receiving, handling, sending, closing, waiting };
   class Connection;
+  struct Message;
 
   boost::asio::awaitable<void> websocket_loop();
   boost::asio::awaitable<void> serve(Connection& connection);
+  boost::asio::awaitable<Message> next_message(Connection& connection);
+  boost::asio::awaitable<void> fail_to_send(Connection& connection, boost::system::error_code unsent);
   boost::asio::awaitable<void> close(Connection& connection);
 
   boost::asio::any_io_executor executor_;
@@ -52,12 +56,7 @@ class BackendLink {
   BackendUrl url_;
   boost::asio::ssl::context tls_;
   boost::asio::cancellation_signal cancel_;
-  Phase phase_ = Phase::connecting;
-  Connection* open_connection_ = nullptr;
   bool stopping_ = false;
-  // A close started by stop() beside a pending read; the loop waits for it to end.
-  bool close_in_flight_ = false;
-  boost::asio::steady_timer close_finished_;
 };
 
 }  // namespace runtime
