@@ -33,7 +33,9 @@ int run_agent() {
   boost::asio::io_context io(1);
   // Declared after the io_context: the broker client's sockets must go before it.
   tws::TwsClient ib(io.get_executor());
-  ib.set_notice_handler([](const std::string& line) { say(line); });
+  // TWS's notices, its errors that no request claims and a lost TWS link are for the
+  // person at the console, not part of the agent's log.
+  ib.set_notice_handler([](const std::string& line) { note(line); });
   // Armed before anything is printed, so an early Ctrl+C also ends in order.
   boost::asio::signal_set interrupts(io, SIGINT);
   print_banner();

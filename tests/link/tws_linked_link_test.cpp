@@ -1,7 +1,9 @@
 // The backend link while the agent holds a TWS link to the simulator: the TWS link
 // outlives backend reconnects, and the interrupt abandons a handler that is waiting.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +18,19 @@ using backend_console::BackendServer;
 using backend_console::LinkEnd;
 
 bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Whether a line starting with `prefix` comes on the standard error of `process`
+// within `timeout`.
+bool error_line_comes(const ChildProcess& process, std::string_view prefix, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const auto lines = process.error_lines();
+    if (std::any_of(lines.begin(), lines.end(), [&](const std::string& text) { return starts_with(text, prefix); }))
+      return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
 
 // The agent, once the simulator has said that it listens.
 ChildProcess start_agent_after(ChildProcess& tws) {
@@ -105,6 +120,20 @@ TEST(TwsLinked, BackendClosingDuringAHandlerLosesOnlyTheReply) {
   EXPECT_EQ(session.backend.receive(0ms), std::nullopt);
   session.agent->interrupt();
   EXPECT_EQ(session.agent->wait_for_exit(10s), 0);
+}
+
+// Standard output carries the agent's log lines alone; what TWS says unasked, and
+// why the TWS link went down, are for the person at the console.
+TEST(TwsLinked, TwsNoticesAndTheLossOfTheTwsLinkGoToStandardError) {
+  LinkedAgent session;
+  // The simulator, like TWS, reports its data farms right after the handshake.
+  EXPECT_TRUE(error_line_comes(*session.agent, "ℹ️ TWS notice 2104: Market data farm connection is OK", 5s));
+  session.tws.send_signal(SIGKILL);
+  EXPECT_TRUE(error_line_comes(*session.agent, "⚠️ TWS link lost: ", 5s));
+  session.agent->interrupt();
+  EXPECT_EQ(session.agent->wait_for_exit(10s), 0);
+  for (const auto& text : session.agent->lines())
+    EXPECT_FALSE(starts_with(text, "ℹ️ TWS notice") || starts_with(text, "⚠️ TWS link lost")) << text;
 }
 
 }  // namespace

@@ -44,6 +44,12 @@ ChildProcess::ChildProcess(std::string executable, std::vector<std::string> argu
                            std::vector<std::string> extra_environment) {
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  int error_ends[2];
+  if (pipe2(error_ends, O_CLOEXEC) != 0) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    throw std::system_error(errno, std::generic_category(), "pipe");
+  }
 
   std::vector<std::string> argv_texts{executable};
   argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
@@ -54,6 +60,7 @@ ChildProcess::ChildProcess(std::string executable, std::vector<std::string> argu
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, error_ends[1], STDERR_FILENO);
   // The child starts with the default SIGINT action even if the test ignores it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -69,11 +76,14 @@ ChildProcess::ChildProcess(std::string executable, std::vector<std::string> argu
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipe_ends[1]);
+  close(error_ends[1]);
   if (spawned != 0) {
     close(pipe_ends[0]);
+    close(error_ends[0]);
     throw std::system_error(spawned, std::generic_category(), "cannot start " + executable);
   }
   reader_ = std::thread([this, fd = pipe_ends[0]] { read_output(fd); });
+  error_reader_ = std::thread([this, fd = error_ends[0]] { read_errors(fd); });
 }
 
 ChildProcess::~ChildProcess() {
@@ -82,6 +92,29 @@ ChildProcess::~ChildProcess() {
     wait_for_exit(std::chrono::seconds(10));
   }
   if (reader_.joinable()) reader_.join();
+  if (error_reader_.joinable()) error_reader_.join();
+}
+
+// Passed on as it comes, so that sanitizer reports show in the test's log.
+void ChildProcess::read_errors(int fd) {
+  std::string pending;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t size = read(fd, chunk, sizeof chunk);
+    if (size < 0 && errno == EINTR) continue;
+    if (size <= 0) break;
+    (void)!write(STDERR_FILENO, chunk, static_cast<std::size_t>(size));
+    pending.append(chunk, static_cast<std::size_t>(size));
+    std::size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+      std::lock_guard lock(mutex_);
+      error_lines_.push_back(pending.substr(0, end));
+      pending.erase(0, end + 1);
+    }
+  }
+  close(fd);
+  std::lock_guard lock(mutex_);
+  if (!pending.empty()) error_lines_.push_back(pending);
 }
 
 void ChildProcess::read_output(int fd) {
@@ -148,6 +181,11 @@ std::vector<std::string> ChildProcess::lines() const {
   std::vector<std::string> result;
   for (const auto& line : lines_) result.push_back(line.text);
   return result;
+}
+
+std::vector<std::string> ChildProcess::error_lines() const {
+  std::lock_guard lock(mutex_);
+  return error_lines_;
 }
 
 bool ChildProcess::output_closed() const {

@@ -1,7 +1,7 @@
 #pragma once
 // A program under test, started as a child process: its standard output is captured
-// line by line (each line with the moment it arrived), its standard error goes to
-// the test's own, and it can be interrupted and reaped.
+// line by line (each line with the moment it arrived), its standard error is captured
+// too and passed on to the test's own, and it can be interrupted and reaped.
 #include <sys/types.h>
 
 #include <chrono>
@@ -45,6 +45,8 @@ class ChildProcess {
   std::optional<OutputLine> wait_for_line(std::string_view text, std::chrono::milliseconds timeout);
   // Every line captured so far, whatever the cursor.
   std::vector<std::string> lines() const;
+  // Every line written to standard error so far.
+  std::vector<std::string> error_lines() const;
   // Whether standard output has been closed (the child ended or closed it).
   bool output_closed() const;
 
@@ -56,6 +58,7 @@ class ChildProcess {
 
  private:
   void read_output(int fd);
+  void read_errors(int fd);
 
   pid_t pid_ = -1;
   std::optional<int> status_;
@@ -64,7 +67,9 @@ class ChildProcess {
   std::vector<OutputLine> lines_;
   std::size_t cursor_ = 0;
   bool closed_ = false;
+  std::vector<std::string> error_lines_;
   std::thread reader_;
+  std::thread error_reader_;
 };
 
 }  // namespace e2e
