@@ -9,12 +9,6 @@ namespace json = boost::json;
 
 namespace {
 
-bool in(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
-  return false;
-}
-
 bool up_word(const std::string& w) { return in(w, {"above", "over", "up", "upward", "upwards", "higher"}); }
 bool down_word(const std::string& w) { return in(w, {"below", "under", "down", "downward", "downwards", "lower"}); }
 

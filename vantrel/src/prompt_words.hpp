@@ -1,12 +1,20 @@
 #pragma once
 // The words of a strategy prompt as the rule reader sees them: tokens, split
 // into sentences and clauses, with what a trader's words mean.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace vantrel::prompt {
 
 using Tokens = std::vector<std::string>;
+
+// Whether `word` is one of `words`.
+inline bool in(const std::string& word, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (word == w) return true;
+  return false;
+}
 
 // Numbers ("14", "2.5"), words ("close", "yesterday's") and the symbols that
 // compare or join ("<", ">=", "->", "(", ",", ...). A line break ends a sentence.

@@ -18,12 +18,6 @@ namespace json = boost::json;
 
 namespace {
 
-bool in(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
-  return false;
-}
-
 enum class Role { none, long_entry, short_entry, entry, exit, filter, only_entry };
 
 struct RoleMatch {
