@@ -16,8 +16,9 @@ readme_block() {
 }
 
 # Without a network the agent's backend dials fail at once, so the run stays short.
+# The command replaces the shell, so that the interrupt reaches the agent itself.
 isolated() {
-  if unshare --net true 2>/dev/null; then unshare --net "$@"; else "$@"; fi
+  if unshare --net true 2>/dev/null; then exec unshare --net "$@"; else exec "$@"; fi
 }
 
 # starts_and_stops URL COMMAND...: the banner shows URL, Ctrl+C ends it with status 0.
@@ -25,7 +26,7 @@ starts_and_stops() {
   local url=$1 log status=0
   shift
   log=$(mktemp)
-  isolated "$@" >"$log" 2>&1 &
+  (isolated "$@") >"$log" 2>&1 &
   local pid=$!
   for _ in $(seq 100); do
     grep -q "Press Ctrl+C to stop" "$log" && break
