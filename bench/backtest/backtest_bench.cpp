@@ -126,7 +126,7 @@ long action_peak_kib(bool run_action) {
 int main() {
   const json::array rows = year_of_minute_rows();
   const vantrel::BarTable bars = table_of(rows);
-  const vantrel::BacktestEngine engine(vantrel::StrategyConfig(vantrel::parse_strategy(json::value(prompt))));
+  const vantrel::BacktestEngine engine{vantrel::StrategyConfig(vantrel::parse_strategy(json::value(prompt)))};
 
   double best = INFINITY;
   vantrel::Simulation sim;
