@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 extern char** environ;
@@ -95,47 +98,49 @@ ChildProcess::~ChildProcess() {
   if (error_reader_.joinable()) error_reader_.join();
 }
 
-// Passed on as it comes, so that sanitizer reports show in the test's log.
-void ChildProcess::read_errors(int fd) {
+namespace {
+
+// Reads `fd` to its end, handing on each chunk as it comes and then each line
+// (the last one even without its newline); closes `fd`.
+void read_lines(int fd, const std::function<void(std::string_view)>& on_chunk,
+                const std::function<void(std::string)>& on_line) {
   std::string pending;
   char chunk[4096];
   for (;;) {
     const ssize_t size = read(fd, chunk, sizeof chunk);
     if (size < 0 && errno == EINTR) continue;
     if (size <= 0) break;
-    (void)!write(STDERR_FILENO, chunk, static_cast<std::size_t>(size));
+    if (on_chunk) on_chunk(std::string_view(chunk, static_cast<std::size_t>(size)));
     pending.append(chunk, static_cast<std::size_t>(size));
     std::size_t end;
     while ((end = pending.find('\n')) != std::string::npos) {
-      std::lock_guard lock(mutex_);
-      error_lines_.push_back(pending.substr(0, end));
+      on_line(pending.substr(0, end));
       pending.erase(0, end + 1);
     }
   }
   close(fd);
-  std::lock_guard lock(mutex_);
-  if (!pending.empty()) error_lines_.push_back(pending);
+  if (!pending.empty()) on_line(std::move(pending));
+}
+
+}  // namespace
+
+// Passed on as it comes, so that sanitizer reports show in the test's log.
+void ChildProcess::read_errors(int fd) {
+  read_lines(
+      fd, [](std::string_view chunk) { (void)!write(STDERR_FILENO, chunk.data(), chunk.size()); },
+      [this](std::string line) {
+        std::lock_guard lock(mutex_);
+        error_lines_.push_back(std::move(line));
+      });
 }
 
 void ChildProcess::read_output(int fd) {
-  std::string pending;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t size = read(fd, chunk, sizeof chunk);
-    if (size < 0 && errno == EINTR) continue;
-    if (size <= 0) break;
-    pending.append(chunk, static_cast<std::size_t>(size));
-    std::size_t end;
-    while ((end = pending.find('\n')) != std::string::npos) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back({pending.substr(0, end), Clock::now()});
-      pending.erase(0, end + 1);
-      changed_.notify_all();
-    }
-  }
-  close(fd);
+  read_lines(fd, {}, [this](std::string line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({std::move(line), Clock::now()});
+    changed_.notify_all();
+  });
   std::lock_guard lock(mutex_);
-  if (!pending.empty()) lines_.push_back({pending, Clock::now()});
   closed_ = true;
   changed_.notify_all();
 }

@@ -1,6 +1,5 @@
 #include "tws-sim/protocol/replies.hpp"
 
-#include "tws-sim/protocol/message_ids.hpp"
 #include "wire/fields.hpp"
 #include "wire/message_ids.hpp"
 
@@ -8,7 +7,6 @@ namespace sim::protocol {
 
 using tws::wire::Encoder;
 namespace in = tws::wire::in;
-namespace more_in = ids::in;
 
 namespace {
 
@@ -132,14 +130,14 @@ std::string position_end() {
 std::string account_value(const std::string& key, const std::string& value, const std::string& currency,
                           const std::string& account) {
   Encoder e;
-  head(e, more_in::ACCT_VALUE, 2).text(key).text(value).text(currency).text(account);
+  head(e, in::ACCT_VALUE, 2).text(key).text(value).text(currency).text(account);
   return e.frame();
 }
 
 std::string portfolio_value(const Position& p, const PositionValue& v, const std::string& account) {
   const auto& i = *p.instrument;
   Encoder e;
-  head(e, more_in::PORTFOLIO_VALUE, 8);
+  head(e, in::PORTFOLIO_VALUE, 8);
   e.integer(i.conId).text(i.symbol).text(i.secType).text(i.lastTradeDateOrContractMonth).number(i.strike);
   e.text(i.right).text(i.multiplier).text(i.primaryExchange.empty() ? i.exchange : i.primaryExchange);
   e.text(i.currency).text(i.localSymbol).text(i.tradingClass);
@@ -150,39 +148,39 @@ std::string portfolio_value(const Position& p, const PositionValue& v, const std
 
 std::string account_update_time(const std::string& hoursMinutes) {
   Encoder e;
-  head(e, more_in::ACCT_UPDATE_TIME, 1).text(hoursMinutes);
+  head(e, in::ACCT_UPDATE_TIME, 1).text(hoursMinutes);
   return e.frame();
 }
 
 std::string account_download_end(const std::string& account) {
   Encoder e;
-  head(e, more_in::ACCT_DOWNLOAD_END, 1).text(account);
+  head(e, in::ACCT_DOWNLOAD_END, 1).text(account);
   return e.frame();
 }
 
 std::string account_update_multi(int reqId, const std::string& account, const std::string& modelCode,
                                  const std::string& key, const std::string& value, const std::string& currency) {
   Encoder e;
-  head(e, more_in::ACCOUNT_UPDATE_MULTI, 1).integer(reqId).text(account).text(modelCode);
+  head(e, in::ACCOUNT_UPDATE_MULTI, 1).integer(reqId).text(account).text(modelCode);
   e.text(key).text(value).text(currency);
   return e.frame();
 }
 
 std::string account_update_multi_end(int reqId) {
   Encoder e;
-  head(e, more_in::ACCOUNT_UPDATE_MULTI_END, 1).integer(reqId);
+  head(e, in::ACCOUNT_UPDATE_MULTI_END, 1).integer(reqId);
   return e.frame();
 }
 
 std::string pnl(int reqId, const AccountPnl& p) {
   Encoder e;
-  e.integer(more_in::PNL).integer(reqId).number(p.daily).number(p.unrealized).number(p.realized);
+  e.integer(in::PNL).integer(reqId).number(p.daily).number(p.unrealized).number(p.realized);
   return e.frame();
 }
 
 std::string pnl_single(int reqId, double quantity, const PositionValue& v, double realized) {
   Encoder e;
-  e.integer(more_in::PNL_SINGLE).integer(reqId).number(quantity).number(v.daily).number(v.unrealized);
+  e.integer(in::PNL_SINGLE).integer(reqId).number(quantity).number(v.daily).number(v.unrealized);
   e.number(realized).number(v.marketValue);
   return e.frame();
 }
@@ -190,7 +188,7 @@ std::string pnl_single(int reqId, double quantity, const PositionValue& v, doubl
 std::string execution_data(int reqId, const Execution& x) {
   const auto& i = *x.instrument;
   Encoder e;
-  e.integer(more_in::EXECUTION_DATA).integer(reqId).integer(x.orderId);
+  e.integer(in::EXECUTION_DATA).integer(reqId).integer(x.orderId);
   e.integer(i.conId).text(i.symbol).text(i.secType).text(i.lastTradeDateOrContractMonth).number(i.strike);
   e.text(i.right).text(i.multiplier).text(i.exchange).text(i.currency).text(i.localSymbol).text(i.tradingClass);
   e.text(x.execId).text(x.time).text(x.account);
@@ -206,13 +204,13 @@ std::string execution_data(int reqId, const Execution& x) {
 
 std::string execution_data_end(int reqId) {
   Encoder e;
-  head(e, more_in::EXECUTION_DATA_END, 1).integer(reqId);
+  head(e, in::EXECUTION_DATA_END, 1).integer(reqId);
   return e.frame();
 }
 
 std::string commission_report(const Execution& x) {
   Encoder e;
-  head(e, more_in::COMMISSION_REPORT, 1).text(x.execId).number(x.commission).text("USD");
+  head(e, in::COMMISSION_REPORT, 1).text(x.execId).number(x.commission).text("USD");
   if (x.closing) {
     e.number(x.realizedPnl);
   } else {
@@ -226,7 +224,7 @@ std::string completed_order(const SimOrder& o) {
   const auto& t = o.ticket;
   const auto& i = *t.instrument;
   Encoder e;
-  e.integer(more_in::COMPLETED_ORDER);
+  e.integer(in::COMPLETED_ORDER);
   e.integer(i.conId).text(i.symbol).text(i.secType).text(i.lastTradeDateOrContractMonth).number(i.strike);
   e.text(i.right).text(i.multiplier).text(i.exchange).text(i.currency).text(i.localSymbol).text(i.tradingClass);
   e.text(t.action).number(t.totalQuantity).text(t.orderType);
@@ -275,7 +273,7 @@ std::string completed_order(const SimOrder& o) {
 
 std::string completed_orders_end() {
   Encoder e;
-  e.integer(more_in::COMPLETED_ORDERS_END);
+  e.integer(in::COMPLETED_ORDERS_END);
   return e.frame();
 }
 
@@ -380,7 +378,7 @@ std::string tick_size(int reqId, int tickType, double size) {
 
 std::string tick_snapshot_end(int reqId) {
   Encoder e;
-  head(e, more_in::TICK_SNAPSHOT_END, 1).integer(reqId);
+  head(e, in::TICK_SNAPSHOT_END, 1).integer(reqId);
   return e.frame();
 }
 

@@ -3,13 +3,11 @@
 #include <boost/json/array.hpp>
 
 #include "tws-sim/protocol/field_reader.hpp"
-#include "tws-sim/protocol/message_ids.hpp"
 #include "wire/message_ids.hpp"
 
 namespace sim::protocol {
 
 namespace out = tws::wire::out;
-namespace more_out = ids::out;
 
 namespace {
 
@@ -362,16 +360,16 @@ std::string request_name(int id) {
     case out::CANCEL_SCANNER_SUBSCRIPTION: return "cancelScannerSubscription";
     case out::PLACE_ORDER: return "placeOrder";
     case out::CANCEL_ORDER: return "cancelOrder";
-    case more_out::REQ_ACCOUNT_DATA: return "reqAccountUpdates";
-    case more_out::REQ_ACCOUNT_UPDATES_MULTI: return "reqAccountUpdatesMulti";
-    case more_out::CANCEL_ACCOUNT_UPDATES_MULTI: return "cancelAccountUpdatesMulti";
-    case more_out::REQ_PNL: return "reqPnL";
-    case more_out::CANCEL_PNL: return "cancelPnL";
-    case more_out::REQ_PNL_SINGLE: return "reqPnLSingle";
-    case more_out::CANCEL_PNL_SINGLE: return "cancelPnLSingle";
-    case more_out::REQ_EXECUTIONS: return "reqExecutions";
-    case more_out::REQ_COMPLETED_ORDERS: return "reqCompletedOrders";
-    case more_out::REQ_GLOBAL_CANCEL: return "reqGlobalCancel";
+    case out::REQ_ACCOUNT_DATA: return "reqAccountUpdates";
+    case out::REQ_ACCOUNT_UPDATES_MULTI: return "reqAccountUpdatesMulti";
+    case out::CANCEL_ACCOUNT_UPDATES_MULTI: return "cancelAccountUpdatesMulti";
+    case out::REQ_PNL: return "reqPnL";
+    case out::CANCEL_PNL: return "cancelPnL";
+    case out::REQ_PNL_SINGLE: return "reqPnLSingle";
+    case out::CANCEL_PNL_SINGLE: return "cancelPnLSingle";
+    case out::REQ_EXECUTIONS: return "reqExecutions";
+    case out::REQ_COMPLETED_ORDERS: return "reqCompletedOrders";
+    case out::REQ_GLOBAL_CANCEL: return "reqGlobalCancel";
     default: return "unknown";
   }
 }
@@ -473,7 +471,7 @@ Decoded decode_request(std::string_view payload) {
       request = q;
       break;
     }
-    case more_out::REQ_ACCOUNT_DATA: {
+    case out::REQ_ACCOUNT_DATA: {
       r.integer("version");
       AccountUpdatesRequest q;
       q.subscribe = r.boolean("subscribe");
@@ -481,7 +479,7 @@ Decoded decode_request(std::string_view payload) {
       request = q;
       break;
     }
-    case more_out::REQ_ACCOUNT_UPDATES_MULTI: {
+    case out::REQ_ACCOUNT_UPDATES_MULTI: {
       r.integer("version");
       AccountUpdatesMultiRequest q;
       q.reqId = r.integer("reqId");
@@ -491,11 +489,11 @@ Decoded decode_request(std::string_view payload) {
       request = q;
       break;
     }
-    case more_out::CANCEL_ACCOUNT_UPDATES_MULTI:
+    case out::CANCEL_ACCOUNT_UPDATES_MULTI:
       r.integer("version");
       request = AccountUpdatesMultiCancel{r.integer("reqId")};
       break;
-    case more_out::REQ_PNL: {
+    case out::REQ_PNL: {
       PnlRequest q;
       q.reqId = r.integer("reqId");
       q.account = r.text("account");
@@ -503,8 +501,8 @@ Decoded decode_request(std::string_view payload) {
       request = q;
       break;
     }
-    case more_out::CANCEL_PNL: request = PnlCancel{r.integer("reqId")}; break;
-    case more_out::REQ_PNL_SINGLE: {
+    case out::CANCEL_PNL: request = PnlCancel{r.integer("reqId")}; break;
+    case out::REQ_PNL_SINGLE: {
       PnlSingleRequest q;
       q.reqId = r.integer("reqId");
       q.account = r.text("account");
@@ -513,8 +511,8 @@ Decoded decode_request(std::string_view payload) {
       request = q;
       break;
     }
-    case more_out::CANCEL_PNL_SINGLE: request = PnlSingleCancel{r.integer("reqId")}; break;
-    case more_out::REQ_EXECUTIONS: {
+    case out::CANCEL_PNL_SINGLE: request = PnlSingleCancel{r.integer("reqId")}; break;
+    case out::REQ_EXECUTIONS: {
       r.integer("version");
       ExecutionsRequest q;
       q.reqId = r.integer("reqId");
@@ -528,8 +526,8 @@ Decoded decode_request(std::string_view payload) {
       request = q;
       break;
     }
-    case more_out::REQ_COMPLETED_ORDERS: request = CompletedOrdersRequest{r.boolean("apiOnly")}; break;
-    case more_out::REQ_GLOBAL_CANCEL:
+    case out::REQ_COMPLETED_ORDERS: request = CompletedOrdersRequest{r.boolean("apiOnly")}; break;
+    case out::REQ_GLOBAL_CANCEL:
       r.integer("version");
       request = GlobalCancelRequest{};
       break;
