@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "agent/runtime/console.hpp"
@@ -28,6 +30,21 @@ std::string_view requested_sec_type(const json::value& payload) {
   return "STK";
 }
 
+// The wire carries a strike as a decimal, so a text strike ("150") goes as the number
+// it writes; a text that writes no number has no place in that field.
+double strike_of(const json::value& payload, double unset) {
+  const json::value* strike = runtime::find_member(payload, "strike");
+  if (!strike || strike->is_null()) return unset;
+  const json::string* text = strike->if_string();
+  if (!text) return runtime::required_number(*strike, "strike");
+  if (text->empty()) return unset;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size() || !std::isfinite(value))
+    throw runtime::PayloadError("strike", "a number or a text of one", *strike);
+  return value;
+}
+
 Contract requested_contract(const json::value& payload) {
   Contract contract;
   contract.symbol = runtime::optional_text(payload, "symbol");
@@ -37,7 +54,7 @@ Contract requested_contract(const json::value& payload) {
   if (contract.secType == "OPT" || contract.secType == "FUT")
     contract.lastTradeDateOrContractMonth = runtime::optional_text(payload, "lastTradeDateOrContractMonth");
   if (contract.secType == "OPT") {
-    contract.strike = runtime::optional_number(payload, "strike", contract.strike);
+    contract.strike = strike_of(payload, contract.strike);
     contract.right = runtime::optional_text(payload, "right");
   }
   return contract;
@@ -52,10 +69,10 @@ std::string symbol_label(const json::value& payload) {
 }  // namespace
 
 Awaitable<ContractOrError> find_contract(BrokerClient& ib, const json::value& payload) {
-  // Every member is checked before the console line, so a refused value sends nothing.
-  const Contract requested = requested_contract(payload);
   const std::string label = symbol_label(payload);
   runtime::say(fmt::format("🔍 Finding contract for {}...", label));
+  // A refused value fails here, after the line and before anything is sent.
+  const Contract requested = requested_contract(payload);
 
   std::vector<Contract> qualified = co_await ib.qualifyContract(requested);
   if (!qualified.empty()) co_return std::move(qualified.front());

@@ -16,8 +16,9 @@ using ContractOrError = std::variant<Contract, runtime::Reply>;
 // Reads "symbol", "exchange", "currency", "sec_type" and, for options and futures,
 // "lastTradeDateOrContractMonth", "strike" and "right". Asks TWS to complete the
 // contract; when it cannot, takes the first matching symbol of the requested
-// security type and currency. Throws runtime::PayloadError for a member of a kind
-// the broker cannot take (or a text holding NUL) before anything is sent.
+// security type and currency. Texts and numbers go as written (a number as its JSON
+// text, a text strike as its number); a list or object, a text holding NUL or a
+// strike that is no number throws runtime::PayloadError before anything is sent.
 Awaitable<ContractOrError> find_contract(BrokerClient& ib, const boost::json::value& payload);
 
 }  // namespace broker

@@ -19,14 +19,13 @@ namespace json = boost::json;
 
 namespace {
 
-// A duration or bar size in the broker's own syntax: the default only when the
-// member is absent; a null goes to the broker as null.
+// A duration or bar size goes to the broker as written, unchecked: the default only
+// when the member is absent; a null goes as null, a number as its JSON text.
 std::optional<std::string> broker_text(const json::value& payload, std::string_view name, std::string_view fallback) {
   const json::value* found = runtime::find_member(payload, name);
   if (!found) return std::string(fallback);
   if (found->is_null()) return std::nullopt;
-  if (found->is_string()) return runtime::text_field(*found, name);
-  throw runtime::PayloadError(name, "a text or null", *found);
+  return runtime::text_field(*found, name);
 }
 
 broker::BarRequest bar_request(const json::value& payload) {
@@ -64,11 +63,11 @@ broker::Awaitable<runtime::Reply> get_historical_data(broker::BrokerClient& ib, 
   runtime::say("⚙️ Getting historical data for " + runtime::render(runtime::member_or(payload, "symbol", nullptr)));
   if (!ib.isConnected()) co_return runtime::not_connected_reply();
 
-  // A request the broker could not read fails before anything is asked of TWS.
-  broker::BarRequest request = bar_request(payload);
   auto resolved = co_await broker::find_contract(ib, payload);
   if (auto* error = std::get_if<runtime::Reply>(&resolved)) co_return std::move(*error);
   const broker::Contract& contract = std::get<broker::Contract>(resolved);
+  // A span or size with no written form (a list, an object) fails before the bars are asked for.
+  broker::BarRequest request = bar_request(payload);
 
   std::vector<broker::HistoricalBar> bars = co_await ib.requestHistoricalBars(contract, std::move(request));
   json::array rows = bar_rows(bars);

@@ -89,9 +89,9 @@ bool is_empty(const json::value& payload, std::string_view name) {
 
 std::string text_field(const json::value& value, std::string_view member) {
   if (value.is_null()) return {};
-  if (value.is_number()) return write_json(value);
+  if (value.is_number() || value.is_bool()) return write_json(value);
   const json::string* text = value.if_string();
-  if (!text) throw PayloadError(member, "a text", value);
+  if (!text) throw PayloadError(member, "a text or a number", value);
   if (holds_nul(*text)) throw PayloadError(member, kNoNul, value);
   return std::string(*text);
 }

@@ -37,7 +37,8 @@ bool is_empty(const boost::json::value& payload, std::string_view name);
 // The broker's wire separates fields with NUL, so a text holding NUL is refused
 // before anything is sent.
 
-// A text as it is; a number as its JSON text; null as empty (the field stays unset).
+// A text as it is; a number, true or false as its JSON text; null as empty (the
+// field stays unset). Lists and objects have no written form on the wire: refused.
 std::string text_field(const boost::json::value& value, std::string_view member);
 // A number as a double; null as `unset`.
 double number_field(const boost::json::value& value, std::string_view member, double unset);

@@ -1,6 +1,7 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 #include "agent/broker/find_contract.hpp"
@@ -70,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "AAPL|OPT|SMART|USD|20270115|150.500000|C"},
         RequestCase{R"({"symbol": "AAPL", "sec_type": "OPT", "lastTradeDateOrContractMonth": 202701, "strike": 150})",
                     "AAPL|OPT|SMART|USD|202701|150.000000|"},
+        // Values go as written: a text strike as its number, numbers and true as their JSON text.
+        RequestCase{R"({"symbol": "AAPL", "sec_type": "OPT", "strike": "152.5", "right": 1})",
+                    "AAPL|OPT|SMART|USD||152.500000|1"},
+        RequestCase{R"({"symbol": "AAPL", "sec_type": "OPT", "strike": "", "right": "P"})",
+                    "AAPL|OPT|SMART|USD||0.000000|P"},
+        RequestCase{R"({"symbol": "AAPL", "exchange": true, "currency": 978})", "AAPL|STK|true|978||0.000000|"},
         RequestCase{R"({"symbol": "AAPL", "sec_type": "FUT", "lastTradeDateOrContractMonth": "202703", )"
                     R"("strike": 150, "right": "C", "exchange": "CME"})",
                     "AAPL|FUT|CME|USD|202703|0.000000|"}));
@@ -166,13 +173,24 @@ TEST(FindContract, AbsentSymbolReadsNullInTheLineAndTheError) {
   EXPECT_EQ(ib.qualified.at(0).symbol, "");
 }
 
-TEST(FindContract, ValuesTheBrokerCannotTakeFailBeforeAnythingIsSent) {
+TEST(FindContract, ANumberSymbolGoesAsItsJsonText) {
+  FakeBroker ib;
+  const json::value payload = json::parse(R"({"symbol": 7203, "exchange": "TSEJ", "currency": "JPY"})");
+  std::string found;
+  const std::string out = printed_by([&] { found = resolve(ib, payload); });
+  EXPECT_EQ(out, "🔍 Finding contract for 7203...\n");
+  ASSERT_EQ(ib.qualified.size(), 1u);
+  EXPECT_EQ(ib.qualified[0].symbol, "7203");
+}
+
+TEST(FindContract, ValuesWithNoWrittenFormFailAfterTheLineBeforeAnythingIsSent) {
   const char* refused[] = {
       R"({"symbol": ["AAPL"]})",
       R"({"symbol": {"s": 1}})",
-      R"({"symbol": true})",
-      R"({"symbol": "AAPL", "exchange": true})",
-      R"({"symbol": "AAPL", "sec_type": "OPT", "strike": "150"})",
+      R"({"symbol": "AAPL", "exchange": ["ISLAND"]})",
+      R"({"symbol": "AAPL", "sec_type": "OPT", "strike": "150 C"})",
+      R"({"symbol": "AAPL", "sec_type": "OPT", "strike": "nan"})",
+      R"({"symbol": "AAPL", "sec_type": "OPT", "strike": [150]})",
       R"({"symbol": "AAPL", "sec_type": "OPT", "right": ["C"]})",
       R"({"symbol": "AA\u0000PL"})",
       R"({"symbol": "AAPL", "currency": "US\u0000D"})",
@@ -183,7 +201,8 @@ TEST(FindContract, ValuesTheBrokerCannotTakeFailBeforeAnythingIsSent) {
     const json::value payload = json::parse(text);
     std::string out = printed_by([&] { EXPECT_THROW(resolve(ib, payload), runtime::PayloadError) << text; });
     EXPECT_TRUE(ib.calls.empty()) << text;
-    EXPECT_EQ(out, "") << text;
+    EXPECT_EQ(out.rfind("🔍 Finding contract for ", 0), 0u) << text << ": " << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << text << ": " << out;
   }
 }
 

@@ -50,19 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{R"({"symbol": "AAPL", "duration": "", "candle_size": "5 mins"})", R"("")",
                                   R"("5 mins")"},
                       RequestCase{R"({"symbol": "AAPL", "duration": "2 W", "candle_size": "bad size"})", R"("2 W")",
-                                  R"("bad size")"}));
+                                  R"("bad size")"},
+                      // Not tested here: whatever the request carries goes to TWS as written.
+                      RequestCase{R"({"symbol": "AAPL", "duration": 30, "candle_size": true})", R"("30")",
+                                  R"("true")"}));
 
-TEST(BarRequests, RefuseSpansAndSizesThatAreNotText) {
-  for (const char* payload : {R"({"symbol": "AAPL", "duration": 30})", R"({"symbol": "AAPL", "candle_size": true})",
-                              R"({"symbol": "AAPL", "duration": ["1 Y"]})"}) {
+TEST(BarRequests, SpansAndSizesWithNoWrittenFormFailAfterTheContractIsFound) {
+  for (const char* payload : {R"({"symbol": "AAPL", "duration": ["1 Y"]})", R"({"symbol": "AAPL", "candle_size": {"m": 5}})"}) {
     testing_support::FakeBroker ib;
     const boost::json::value request = json(payload);
     ::testing::internal::CaptureStdout();
     const Outcome outcome = run_one(market::get_historical_data(ib, request));
-    ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(outcome.reply) << payload;
-    EXPECT_NE(outcome.failure.find(": expected a text or null, got "), std::string::npos) << outcome.failure;
-    EXPECT_TRUE(ib.calls.empty()) << "nothing is asked of TWS for " << payload;
+    EXPECT_NE(outcome.failure.find(": expected a text or a number, got "), std::string::npos) << outcome.failure;
+    EXPECT_NE(out.find("🔍 Finding contract for AAPL..."), std::string::npos) << out;
+    EXPECT_TRUE(ib.bar_requests.empty()) << "no bars are asked for " << payload;
   }
 }
 

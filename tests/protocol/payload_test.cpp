@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"price": true})", number_of("price"), R"(payload member "price": expected a number, got true)"},
         Refusal{R"({})", number_of("price"), R"(payload member "price": expected a value, got no such member)"},
         Refusal{R"({"symbol": ["AAPL"]})", text_of("symbol"),
-                R"(payload member "symbol": expected a text, got ["AAPL"])"},
+                R"(payload member "symbol": expected a text or a number, got ["AAPL"])"},
         Refusal{R"({"symbol": "AA\u0000PL"})", text_of("symbol"),
                 R"(payload member "symbol": expected a text without NUL characters, got "AA\u0000PL")"},
         Refusal{R"([1, 2])", text_of("symbol"), R"(payload: expected an object, got [1, 2])"},
