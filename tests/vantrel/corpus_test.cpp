@@ -60,9 +60,7 @@ std::string differences(const json::value& got, const json::value& expected) {
   return out;
 }
 
-void score_file(const std::string& name, std::map<std::string, Tally>& by_style, std::string& faults) {
-  std::ifstream in(std::string(CORPUS_DIR) + "/" + name);
-  ASSERT_TRUE(in) << "cannot open the corpus file " << name;
+void score_file(std::ifstream& in, std::map<std::string, Tally>& by_style, std::string& faults) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -96,11 +94,20 @@ void score_file(const std::string& name, std::map<std::string, Tally>& by_style,
   }
 }
 
-// Prints the table and checks the two targets for one file.
-void check_file(const std::string& name) {
+// Prints the table and checks the two targets for one file. A file that is
+// `optional` may be absent or hold no prompts: the test then says there was
+// nothing to score and is reported as skipped, not as passed.
+void check_file(const std::string& name, bool optional = false) {
+  std::ifstream in(std::string(CORPUS_DIR) + "/" + name);
+  if (!in && optional) GTEST_SKIP() << name << ": no such file, nothing to score";
+  ASSERT_TRUE(in) << "cannot open the corpus file " << name;
   std::map<std::string, Tally> by_style;
   std::string faults;
-  score_file(name, by_style, faults);
+  score_file(in, by_style, faults);
+  if (by_style.empty()) {
+    if (optional) GTEST_SKIP() << name << ": the file holds no prompts, nothing to score";
+    FAIL() << name << " holds no prompts";
+  }
   Tally total;
   std::printf("%s\n%-10s %8s %8s %6s | %15s %13s\n", name.c_str(), "style", "CORRECT", "REFUSED", "WRONG",
               "refusals kept", "refusals read");
@@ -121,6 +128,7 @@ void check_file(const std::string& name) {
 }
 
 TEST(StrategyCorpus, Development) { check_file("development.jsonl"); }
-TEST(StrategyCorpus, HeldOut) { check_file("held_out.jsonl"); }
+// The held-out file is written apart from the reader and scored once, when it is there.
+TEST(StrategyCorpus, HeldOut) { check_file("held_out.jsonl", /*optional=*/true); }
 
 }  // namespace

@@ -75,42 +75,22 @@ int ConditionReader::whole(double x, const char* what) const {
   return static_cast<int>(x);
 }
 
-// A length unit in bars: "bars" always; "days" on daily bars, "weeks" on weekly
-// bars and so on. A length in days on hourly bars is not a number of bars.
-std::optional<int> ConditionReader::bars_in(const std::string& unit) const {
-  if (in(unit, {"bar", "bars", "period", "periods", "candle", "candles", "length", "sessions", "session"})) return 1;
-  if (in(unit, {"day", "days", "d"})) {
-    if (timeframe_ != "1 day") fail("a length in days on '" + timeframe_ + "' bars");
-    return 1;
-  }
-  if (in(unit, {"week", "weeks", "wk", "wks", "w"})) {
-    if (timeframe_ != "1 week") fail("a length in weeks on '" + timeframe_ + "' bars");
-    return 1;
-  }
-  if (in(unit, {"month", "months", "mo"})) {
-    if (timeframe_ != "1 month") fail("a length in months on '" + timeframe_ + "' bars");
-    return 1;
-  }
-  if (in(unit, {"hour", "hours", "hr", "h"})) {
-    if (timeframe_ != "1 hour") fail("a length in hours on '" + timeframe_ + "' bars");
-    return 1;
-  }
-  return std::nullopt;
+// "14 days", "20 bars", "30 minutes": a length in bars, or nullopt when `unit`
+// is no length. A length in days on hourly bars is not a number of bars.
+std::optional<int> ConditionReader::in_bars(const std::string& number, const std::string& unit) const {
+  if (!is_number(number) || !is_length_unit(unit)) return std::nullopt;
+  const int count = whole(std::stod(number), "length");
+  const std::optional<int> bars = prompt::bars_in(count, unit, timeframe_);
+  if (!bars) fail("a length of " + number + " " + unit + " on '" + timeframe_ + "' bars is not a whole number of bars");
+  return bars;
 }
 
 // "50-day", "20-bar", "50d", "10 wk": a length with its unit.
 std::optional<int> ConditionReader::length_word() {
-  if (!is_number(peek())) return std::nullopt;
-  const std::string& unit = peek(1);
-  if (!in(unit, {"bar", "bars", "period", "periods", "candle", "candles", "length", "sessions", "session", "day",
-                 "days", "d", "week", "weeks", "wk", "wks", "w", "month", "months", "mo", "hour", "hours", "hr",
-                 "h"}))
-    return std::nullopt;
   // "10 days ago" is a shift, not a length.
   if (peek(2) == "ago") return std::nullopt;
-  bars_in(unit);
-  const int n = whole(std::stod(peek()), "length");
-  i_ += 2;
+  const std::optional<int> n = in_bars(peek(), peek(1));
+  if (n) i_ += 2;
   return n;
 }
 
@@ -133,13 +113,13 @@ std::vector<double> ConditionReader::settings() {
     values.push_back(std::stod(peek()));
     ++i_;
     if (!in(peek(), {"deviations", "deviation", "standard", "std", "sd"})) {
-      if (in(peek(), {"period", "periods", "bar", "bars", "day", "days", "length"})) bars_in(peek()), ++i_;
+      if (const auto n = in_bars(t_[i_ - 1], peek())) values.back() = *n, ++i_;
     }
     return values;
   }
   // "over 14 periods", "with 21 periods", "of 14 days"
-  if (in(peek(), {"over", "with", "of", "using"}) && is_number(peek(1)) && bars_in(peek(2))) {
-    values.push_back(std::stod(peek(1)));
+  if (const auto n = in(peek(), {"over", "with", "of", "using"}) ? in_bars(peek(1), peek(2)) : std::nullopt) {
+    values.push_back(*n);
     i_ += 3;
     if (peek() == "and" && is_number(peek(1)) && in(peek(2), {"standard", "deviations", "deviation", "std"})) {
       values.push_back(std::stod(peek(1)));
@@ -195,9 +175,9 @@ json::object ConditionReader::bands(const std::string& output, std::optional<int
 std::optional<int> ConditionReader::shift_after() {
   std::size_t k = in(peek(), {"from", "of"}) ? 1 : 0;
   if (in(peek(k), {"the"})) ++k;
-  if (!is_number(peek(k)) || !bars_in(peek(k + 1)) || peek(k + 2) != "ago") return std::nullopt;
-  const int n = whole(std::stod(peek(k)), "shift");
-  i_ += k + 3;
+  if (peek(k + 2) != "ago") return std::nullopt;
+  const std::optional<int> n = in_bars(peek(k), peek(k + 1));
+  if (n) i_ += k + 3;
   return n;
 }
 
@@ -337,10 +317,7 @@ std::optional<json::object> ConditionReader::operand() {
     accept(high ? "high" : "low");
     if (!length && accept("of")) {
       while (in(peek(), {"the", "last", "past", "previous", "prior"})) ++i_;
-      if (is_number(peek()) && bars_in(peek(1))) {
-        length = whole(std::stod(peek()), "breakout length");
-        i_ += 2;
-      }
+      if ((length = in_bars(peek(), peek(1)))) i_ += 2;
     }
     if (!length) fail("the breakout needs a length, e.g. '20-day high'");
     return json::object{{"indicator", high ? "highest_high" : "lowest_low"}, {"period", *length}};

@@ -64,7 +64,7 @@ class ConditionReader {
   std::optional<boost::json::object> named_event();
   std::optional<boost::json::object> operand();
   boost::json::object operand_or_fail();
-  std::optional<int> bars_in(const std::string& unit) const;
+  std::optional<int> in_bars(const std::string& number, const std::string& unit) const;
   int whole(double x, const char* what) const;
   std::optional<int> length_word();
   std::vector<double> settings();

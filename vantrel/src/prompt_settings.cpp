@@ -6,6 +6,7 @@
 #include <set>
 
 #include "prompt_parts.hpp"
+#include "prompt_words.hpp"
 #include "vantrel/strategy_llm_parser.hpp"
 
 namespace vantrel::prompt {
@@ -36,14 +37,16 @@ double to_number(std::string digits) {
 }  // namespace
 
 std::string read_timeframe(std::string& text) {
+// "the 20-hour SMA" is a length; "a 4-hour RSI strategy" is the chart it runs on.
+#define NOT_A_STYLE R"((?!\s+(?:strategy|system|setup|approach|idea|play|trading|scalp|method)))"
   struct Size {
     std::regex pattern;
     std::string unit_one, unit_many;  // empty unit_many: the size is fixed
   };
   static const std::vector<Size> sizes{
       {std::regex(R"(\b(\d+)\s*-?\s*(?:seconds?|secs?)\b|\b(\d+)s\b)"), "1 secs", " secs"},
-      {std::regex(R"(\b(\d+)\s*-?\s*(?:minutes?|mins?)\b(?!\s*(?:sma|ema|ma|moving|rsi|atr|high|low))|\b(\d+)m\b)"), "1 min", " mins"},
-      {std::regex(R"(\b(\d+)\s*-?\s*(?:hours?|hrs?)\b(?!\s*(?:sma|ema|ma|moving|rsi|atr|high|low))|\b(\d+)h\b)"),
+      {std::regex(R"(\b(\d+)\s*-?\s*(?:minutes?|mins?)\b(?!\s*(?:sma|ema|ma|moving|rsi|atr|high|low))" NOT_A_STYLE R"()|\b(\d+)m\b)"), "1 min", " mins"},
+      {std::regex(R"(\b(\d+)\s*-?\s*(?:hours?|hrs?)\b(?!\s*(?:sma|ema|ma|moving|rsi|atr|high|low))" NOT_A_STYLE R"()|\b(\d+)h\b)"),
        "1 hour", " hours"},
       {std::regex(R"(\bhourly\b)"), "1 hour", ""},
       {std::regex(R"(\b(?:daily|1\s*-?\s*day\s+(?:bars?|candles?|chart|timeframe)|day\s+(?:bars|candles)|1d)\b)"),
@@ -54,6 +57,7 @@ std::string read_timeframe(std::string& text) {
        "1 month", ""},
   };
 
+#undef NOT_A_STYLE
   // The bar sizes the broker offers; anything else would be refused there.
   static const std::set<std::string> offered{
       "1 secs", "5 secs", "10 secs", "15 secs", "30 secs", "1 min", "2 mins", "3 mins", "5 mins", "10 mins",
@@ -68,7 +72,12 @@ std::string read_timeframe(std::string& text) {
         return;
       }
       const std::string count = m[1].matched ? m[1].str() : m[2].str();
-      found.insert(count == "1" ? size.unit_one : std::to_string(std::stoi(count)) + size.unit_many);
+      const int n = std::stoi(count);
+      // "60-minute bars" are hourly bars.
+      if (size.unit_many == " mins" && n >= 60 && n % 60 == 0)
+        found.insert(n == 60 ? "1 hour" : std::to_string(n / 60) + " hours");
+      else
+        found.insert(n == 1 ? size.unit_one : std::to_string(n) + size.unit_many);
     });
   }
   if (found.size() > 1) {
@@ -101,30 +110,34 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 #define LEAD R"((?:\b(?:with|and|use|using|plus|set|put|pay|i\s+pay|add|include|please\s+add|please\s+include|i'd\s+like|i\s+use)\s+)*(?:\b(?:an?|the)\s+)?)"
 #define NUM R"((\d+(?:\.\d+)?))"
 #define COST_UNIT R"((%|bps?|basis\s+points?))"
+// "about 5 bps", "roughly 0.1%": an amount said loosely is still that amount.
+#define ABOUT R"((?:(?:about|around|roughly|approximately|approx\.?|maybe|say|~)\s*)?)"
+// "a 2% stop on every trade", "per position": every trade is how stops are set anyway.
+#define EVERY_TRADE R"((?:\s+(?:on|under|for|in|per|with)\s+(?:every|each|all|any|the|my)\s+(?:trades?|positions?|entry|entries))?)"
 
 }  // namespace
 
 void read_settings(std::string& text, json::object& out) {
   // The keyword before its number is read first: in "tp 0.3% sl 0.2%" the 0.3 is the target.
-  static const std::regex trailing_first(LEAD R"(\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?\s*(?:of|at|by|:|=)?\s*)" NUM R"(\s*%)");
-  static const std::regex trailing(LEAD NUM R"(\s*%\s*trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?)");
+  static const std::regex trailing_first(LEAD R"(\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?\s*(?:of|at|by|:|=)?\s*)" ABOUT NUM R"(\s*%)" EVERY_TRADE);
+  static const std::regex trailing(LEAD ABOUT NUM R"(\s*%\s*trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?)" EVERY_TRADE);
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
-  static const std::regex stop_first(LEAD R"(\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)\s*(?:of|at|:|=|is)?\s*)" NUM R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?)");
-  static const std::regex stop(LEAD NUM R"(\s*%\s*(?:stop[- ]?loss|stop|sl)\b)");
-  static const std::regex target_first(LEAD R"(\b(?:take[- ]?profit|profit[- ]?target|target|tp)\s*(?:of|at|:|=|is)?\s*)" NUM R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?)");
-  static const std::regex target(LEAD NUM R"(\s*%\s*(?:take[- ]?profit|profit[- ]?target|target|tp)\b)");
+  static const std::regex stop_first(LEAD R"(\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)\s*(?:of|at|:|=|is)?\s*)" ABOUT NUM R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?)" EVERY_TRADE);
+  static const std::regex stop(LEAD ABOUT NUM R"(\s*%\s*(?:stop[- ]?loss|stop|sl)\b)" EVERY_TRADE);
+  static const std::regex target_first(LEAD R"(\b(?:take[- ]?profit|profit[- ]?target|target|tp)\s*(?:of|at|:|=|is)?\s*)" ABOUT NUM R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?)" EVERY_TRADE);
+  static const std::regex target(LEAD ABOUT NUM R"(\s*%\s*(?:take[- ]?profit|profit[- ]?target|target|tp)\b)" EVERY_TRADE);
   // Chat shorthand without the sign: "sl 1.5 tp 3".
-  static const std::regex bare_stop(R"(\bsl\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))");
-  static const std::regex bare_target(R"(\btp\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))");
+  static const std::regex bare_stop(R"(\bsl\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" EVERY_TRADE);
+  static const std::regex bare_target(R"(\btp\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" EVERY_TRADE);
   static const std::regex shares(LEAD R"(\b(\d+)\s*shares?\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
   static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest)\s*(?:of|:|=)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+per\s+trade)?|position\s+size)|\bposition\s+size\s*(?:of|:|=)?\s*)" NUM R"(\s*%)");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
   static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+with\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)");
-  static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is)?\s*)" NUM R"(\s*)" COST_UNIT R"((?:\s*per\s+(?:trade|order|side))?))");
-  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:commissions?|comms?|fees?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+in\s+commissions?)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is)?\s*\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
+  static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?:\s*per\s+(?:trade|order|side))?))");
+  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:commissions?|comms?|fees?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+in\s+commissions?)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex no_commission(LEAD R"(\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero\s+(?:commissions?|fees))\b)");
-  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:of\s+)?(?:slippage|slip)\b|\b(?:slippage|slip)\s*(?:of|:|=|is)?\s*)" NUM R"(\s*)" COST_UNIT ")");
+  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:slippage|slip)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT ")");
   static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+(?:slippage|slip)\b)");
 
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
@@ -169,12 +182,26 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
 #define ATRS R"(\s*(?:x|times)?\s*(?:the\s+)?(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?)"
   // The keyword before its number is read first, as for percentages: in
   // "tp 3x atr sl 1.5x atr" the 3 is the target.
-  static const std::regex atr_stop_first(LEAD R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?)");
-  static const std::regex atr_stop(LEAD NUM ATRS R"(\s*(?:stop(?:[- ]?loss)?|sl)\b)");
-  static const std::regex atr_target_first(LEAD R"(\b(?:target|take[- ]?profit|profit[- ]?target|tp)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?)");
-  static const std::regex atr_target(LEAD NUM ATRS R"(\s*(?:target|take[- ]?profit|profit[- ]?target|tp)\b)");
+  static const std::regex atr_stop_first(LEAD R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?)" EVERY_TRADE);
+  static const std::regex atr_stop(LEAD ABOUT NUM ATRS R"(\s*(?:stop(?:[- ]?loss)?|sl)\b)" EVERY_TRADE);
+  static const std::regex atr_target_first(LEAD R"(\b(?:target|take[- ]?profit|profit[- ]?target|tp)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?)" EVERY_TRADE);
+  static const std::regex atr_target(LEAD ABOUT NUM ATRS R"(\s*(?:target|take[- ]?profit|profit[- ]?target|tp)\b)" EVERY_TRADE);
   static const std::regex atr_length(R"((?:\b(?:using|with|on)\s+)?\b(?:an?|the)\s+(?:standard\s+)?(\d+)[- ]?(?:period|day|bar)s?\s+(?:atr|average\s+true\s+range)\b)");
-  static const std::regex time_exit(R"((?:\b(?:time\s+exit|exit|sell|cover|close(?:\s+the\s+(?:trade|position))?|get\s+out|out)\s+)?(?:\b(?:and\s+)?(?:after|in)\s+(\d+)\s+(bars?|candles?|days?|sessions?|weeks?|months?)|\b(\d+)\s+(bars?|candles?|days?|weeks?)\s+later|\bhold(?:ing)?\s+(?:it\s+)?(?:for\s+)?(\d+)\s+(bars?|candles?|days?|sessions?|weeks?))(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first))?)");
+#define UNIT R"((bars?|candles?|days?|sessions?|weeks?|months?|hours?|hrs?|minutes?|mins?))"
+#define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+)?)"
+  // "exit after 10 bars", "6 bars later", "hold each trade for 5 days", "a holding
+  // period of 5 days", "a 10-bar time stop": a holding time, however it is said.
+  static const std::regex time_exit(
+      R"((?:\b(?:time\s+exit|exit|sell|cover|close(?:\s+(?:the|each|every)\s+(?:trade|position))?|get\s+out|out)\s+)?)"
+      R"((?:\b(?:and\s+)?(?:after|in)\s+)" UPTO R"((\d+)\s*)" UNIT
+      R"(|\b(\d+)\s*)" UNIT R"(\s+later)"
+      R"(|\b(?:hold(?:ing)?|keep(?:ing)?|stay(?:ing)?\s+in)\s+(?:(?:it|them|each|every|the|a|all|my|one|your)\s+)?(?:trades?|positions?)?\s*(?:for\s+)?)" UPTO R"((\d+)\s*)" UNIT
+      R"(|\b(?:max(?:imum)?\s+)?(?:holding|hold)\s+(?:period|time)\s*(?:of|:|=|is)?\s*)" UPTO R"((\d+)\s*)" UNIT
+      R"(|\btime[- ](?:stop|exit)\s*(?:of|at|after|:|=|is)?\s*(\d+)\s*)" UNIT
+      R"(|\b(\d+)\s*-?\s*)" UNIT R"(\s+(?:max(?:imum)?\s+)?(?:holding\s+(?:period|time)|hold|time[- ](?:stop|exit)))"
+      R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first))?)");
+#undef UNIT
+#undef UPTO
 #undef ATRS
 
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
@@ -198,25 +225,24 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
   if (out.contains("stop_loss_atr") || out.contains("take_profit_atr"))
     consume(text, atr_length, [&](const std::smatch& m) { once("atr_period", std::stoi(m[1])); });
   consume(text, time_exit, [&](const std::smatch& m) {
-    const int count = std::stoi(first_of(m, {1, 3, 5}));
-    const std::string unit = first_of(m, {2, 4, 6});
-    // A holding time in days is a number of bars only on daily bars; a session
-    // of intraday bars has no fixed count.
-    const bool bars = unit.rfind("bar", 0) == 0 || unit.rfind("candle", 0) == 0 ||
-                      (unit.rfind("day", 0) == 0 && timeframe == "1 day") ||
-                      (unit.rfind("session", 0) == 0 && timeframe == "1 day") ||
-                      (unit.rfind("week", 0) == 0 && timeframe == "1 week") ||
-                      (unit.rfind("month", 0) == 0 && timeframe == "1 month");
+    const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11}));
+    const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12});
+    // A holding time in days is a number of bars only on daily bars (a session
+    // of intraday bars has no fixed count); in minutes or hours, only when the
+    // bars divide it.
+    const std::optional<int> bars = bars_in(count, unit, timeframe);
     if (!bars)
       throw StrategyParseError("a holding time of " + std::to_string(count) + " " + unit + " on '" + timeframe +
                                "' bars is not a number of bars");
-    if (count < 1) throw StrategyParseError("a holding time must be at least one bar");
-    once("exit_after_bars", count);
+    if (*bars < 1) throw StrategyParseError("a holding time must be at least one bar");
+    once("exit_after_bars", *bars);
   });
 }
 
 #undef LEAD
 #undef NUM
 #undef COST_UNIT
+#undef ABOUT
+#undef EVERY_TRADE
 
 }  // namespace vantrel::prompt

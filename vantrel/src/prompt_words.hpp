@@ -2,6 +2,7 @@
 // The words of a strategy prompt as the rule reader sees them: tokens, split
 // into sentences and clauses, with what a trader's words mean.
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ inline bool in(const std::string& word, std::initializer_list<const char*> words
 Tokens tokenize(const std::string& text);
 
 bool is_number(const std::string& token);
+
+// Whether `unit` measures a length: "bars", "days", "wk", "minutes", ...
+bool is_length_unit(const std::string& unit);
+// `count` of `unit` as a number of bars of `timeframe`, or nullopt when it is no
+// whole number of them ("3 days" on hourly bars, "7 minutes" on 5-minute bars).
+std::optional<int> bars_in(int count, const std::string& unit, const std::string& timeframe);
 std::string join(const Tokens& tokens, std::size_t from, std::size_t to);
 
 // Words that carry trading content: a sentence holding one must be read.
