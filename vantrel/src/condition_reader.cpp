@@ -109,7 +109,7 @@ std::vector<double> ConditionReader::settings() {
     i_ += k + 1;
     return values;
   }
-  if (is_number(peek()) && !in(peek(1), {"ago"})) {
+  if (is_number(peek()) && peek(1) != "ago" && peek(2) != "ago") {
     values.push_back(std::stod(peek()));
     ++i_;
     if (!in(peek(), {"deviations", "deviation", "standard", "std", "sd"})) {
@@ -181,7 +181,34 @@ std::optional<int> ConditionReader::shift_after() {
   return n;
 }
 
+// A value, with what may stand around it: "a rising 200-day SMA" (the value,
+// and that it rose over the last bar), "RSI(14) 5 bars ago" (its value then).
 std::optional<json::object> ConditionReader::operand() {
+  const std::size_t start = i_;
+  while (in(peek(), {"the", "a", "an", "its"})) ++i_;
+  std::optional<std::string> slope;
+  if (in(peek(), {"rising", "increasing", "upsloping", "climbing"})) slope = "above";
+  if (in(peek(), {"falling", "decreasing", "declining", "downsloping"})) slope = "below";
+  if ((peek() == "upward" || peek() == "up") && peek(1) == "sloping") slope = "above", ++i_;
+  if ((peek() == "downward" || peek() == "down") && peek(1) == "sloping") slope = "below", ++i_;
+  if (slope) {
+    ++i_;
+    const std::optional<json::object> o = single_operand();
+    if (o && in(std::string(o->at("indicator").as_string()), {"sma", "ema", "rsi", "macd", "atr", "bollinger"})) {
+      json::object before = *o;
+      before["shift"] = 1;
+      pending_.push_back(json::object{{"left", *o}, {"op", *slope}, {"right", before}});
+      return o;
+    }
+  }
+  i_ = start;
+  std::optional<json::object> o = single_operand();
+  if (o && o->at("indicator") != "value" && !o->contains("shift"))
+    if (const auto shift = shift_after()) (*o)["shift"] = *shift;
+  return o;
+}
+
+std::optional<json::object> ConditionReader::single_operand() {
   while (in(peek(), {"the", "its", "a", "an", "price's", "fast", "slow", "standard", "current", "today's", "todays",
                      "prior", "previous", "prev", "last"}) &&
          !((in(peek(), {"prior", "previous", "prev", "last"})) && (in(peek(1), {"close", "high", "low", "open"}) ||
@@ -233,6 +260,9 @@ std::optional<json::object> ConditionReader::operand() {
     // "20 EMA", "200sma", "9ema": a length written straight before the name.
     if (in(peek(), {"sma", "ema", "ma", "rsi", "atr", "moving", "simple", "exponential"})) {
       length = whole(std::stod(n), "length");
+    } else if (const auto kind = shared_average_ahead()) {
+      // "the 20 and 50 EMA": the name after the last length goes with every one.
+      return json::object{{"indicator", *kind}, {"period", whole(std::stod(n), "length")}};
     } else {
       accept_any({"level", "line"});
       return value_operand(std::stod(n));
@@ -247,17 +277,22 @@ std::optional<json::object> ConditionReader::operand() {
       return json::object{{"indicator", name[0] == 'h' ? "highest_high" : "lowest_low"}, {"period", *length}};
     }
     if (!in(name, {"sma", "ema", "ma", "rsi", "atr", "moving", "simple", "exponential", "average", "avg", "mavg",
-                   "bollinger", "bb", "upper", "lower", "middle", "mid", "relative", "average", "macd"}))
-      return json::object{{"indicator", "sma"}, {"period", *length}};  // the bare "50-day" is the average
+                   "bollinger", "bb", "upper", "lower", "middle", "mid", "relative", "average", "macd", "smas",
+                   "emas", "mas", "averages"})) {
+      // "the 50-day and the 200-day EMA": the name after the last length goes with every one;
+      // the bare "50-day" is the simple average.
+      return json::object{{"indicator", shared_average_ahead().value_or("sma")}, {"period", *length}};
+    }
   }
   if (name.empty()) fail("a value is missing");
   ++i_;
-  if (in(name, {"sma", "ma", "mavg"})) return moving_average("sma", length);
-  if (name == "ema") return moving_average("ema", length);
-  if (in(name, {"simple", "exponential", "moving", "average", "avg"})) {
+  if (in(name, {"sma", "ma", "mavg", "smas", "mas"})) return moving_average("sma", length);
+  if (in(name, {"ema", "emas"})) return moving_average("ema", length);
+  if (in(name, {"simple", "exponential", "moving", "average", "avg", "averages"})) {
     const bool exponential = name == "exponential";
-    if (name != "moving" && name != "average" && name != "avg") accept("moving");
-    if (name != "average" && name != "avg" && !accept_any({"average", "avg"})) fail("expected 'moving average'");
+    if (name != "moving" && name != "average" && name != "avg" && name != "averages") accept("moving");
+    if (!in(name, {"average", "avg", "averages"}) && !accept_any({"average", "avg", "averages"}))
+      fail("expected 'moving average'");
     accept("line");
     if (in(name, {"average", "avg"}) && accept("true")) {
       if (!accept("range")) fail("expected 'average true range'");
@@ -343,6 +378,67 @@ std::optional<json::object> ConditionReader::operand() {
   return std::nullopt;
 }
 
+// After a length without a name, at "and", "," or "&": the moving average named
+// after the lengths that follow ("20 and 50 EMA", "50- and 200-day"), or nullopt.
+std::optional<std::string> ConditionReader::shared_average_ahead() const {
+  // "the 20/50 EMA", "50/200 golden cross": a pair of lengths sharing the name after them.
+  if (peek() == "/" && is_number(peek(1))) {
+    const std::string& name = is_length_unit(peek(2)) ? peek(3) : peek(2);
+    if (in(name, {"ema", "emas", "exponential"})) return "ema";
+    if (in(name, {"sma", "smas", "ma", "mas", "simple", "moving", "golden", "death"})) return "sma";
+    return std::nullopt;
+  }
+  if (!in(peek(), {"and", ",", "&"})) return std::nullopt;
+  std::size_t k = 0;
+  bool length_after = false;
+  while (in(peek(k), {"and", ",", "&", "the"}) || is_number(peek(k)) || (k > 0 && is_number(peek(k - 1)) && is_length_unit(peek(k)))) {
+    length_after = length_after || is_number(peek(k));
+    ++k;
+  }
+  if (!length_after) return std::nullopt;
+  const std::string& name = peek(k);
+  if (in(name, {"ema", "emas", "exponential"})) return "ema";
+  if (in(name, {"sma", "smas", "ma", "mas", "simple", "moving"})) return "sma";
+  if (is_length_unit(peek(k - 1)) && !in(name, {"high", "highs", "low", "lows", "rsi", "atr", "highest", "lowest"}))
+    return "sma";  // "the 50- and 200-day": bare lengths are simple averages
+  return std::nullopt;
+}
+
+// "it was 3 bars ago", "on the previous bar", "yesterday": the value being
+// compared, that many bars back. nullopt when the words say no such thing.
+std::optional<int> ConditionReader::self_shift() {
+  const std::size_t start = i_;
+  bool said_it = false;
+  if (in(peek(), {"it", "it's", "its", "where", "what", "that"})) {
+    said_it = true;
+    ++i_;
+    accept_any({"value", "level", "reading"});
+    accept("it");
+    accept_any({"was", "did", "stood", "were"});
+  }
+  accept_any({"on", "at", "of", "from"});
+  if (const auto n = shift_after()) return n;
+  std::optional<int> n;
+  const bool the = peek() == "the";
+  const std::size_t k = the ? 1 : 0;
+  if (in(peek(), {"a", "one"}) && in(peek(1), {"bar", "candle"}) && peek(2) == "ago") {
+    n = 1, i_ += 3;
+  } else if (in(peek(k), {"previous", "prior", "last"}) && in(peek(k + 1), {"bar", "candle"})) {
+    n = 1, i_ += k + 2;
+  } else if (the && in(peek(1), {"bar", "candle"}) && peek(2) == "before") {
+    n = 1, i_ += 3;
+  } else if (said_it && accept("before")) {
+    n = 1;
+  } else if (peek() == "yesterday" || (in(peek(k), {"previous", "prior"}) && peek(k + 1) == "day") ||
+             (the && peek(1) == "day" && peek(2) == "before")) {
+    if (timeframe_ != "1 day") fail("'the previous day' on '" + timeframe_ + "' bars is not one bar back");
+    i_ += peek() == "yesterday" ? 1 : peek(k) == "day" ? 3 : k + 2;
+    n = 1;
+  }
+  if (!n) i_ = start;
+  return n;
+}
+
 json::object ConditionReader::operand_or_fail() {
   auto o = operand();
   if (!o) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
@@ -405,6 +501,7 @@ std::optional<std::string> ConditionReader::comparator() {
   const std::size_t start = i_;
   implied_right_.reset();
   bare_cross_ = false;
+  slope_ = false;
   // Auxiliaries: "is", "has to be", "was", "stays", "'s".
   if (peek() == "has" && peek(1) == "to" && peek(2) == "be") i_ += 3;
   while (in(peek(), {"is", "was", "are", "stays", "remains", "holds", "trades", "trading", "be", "still", "currently",
@@ -425,6 +522,27 @@ std::optional<std::string> ConditionReader::comparator() {
     i_ += 2;
     implied_right_ = value_operand(0);
     return next == "positive" ? "crosses_above" : "crosses_below";
+  }
+  // "is rising", "slopes upward", "is trending down": higher (lower) than a bar ago.
+  {
+    std::optional<std::string> way;
+    std::size_t k = 1;
+    if (in(verb, {"rising", "increasing", "climbing"})) way = "above";
+    if (in(verb, {"falling", "decreasing", "declining", "dropping"})) way = "below";
+    if (in(verb, {"sloping", "slopes", "slope", "pointing", "points", "point", "trending", "trends", "angled",
+                  "angling", "heading", "headed", "tilted", "tilting"})) {
+      k = 2;
+      if (in(next, {"up", "upward", "upwards", "higher"})) way = "above";
+      if (in(next, {"down", "downward", "downwards", "lower"})) way = "below";
+    }
+    const std::string& after = peek(k);
+    if (way && !up_word(after) && !down_word(after) && !operand_word(after) &&
+        !in(after, {"through", "thru", "to", "past", "back", "from", "toward", "towards", "for", "since", "over",
+                    "into", "out", "on", "in", "at", "than"})) {
+      i_ += k;
+      slope_ = true;
+      return *way;
+    }
   }
   // Crosses: "crosses above", "crosses up thru", "crossing below", "x-over".
   if (in(verb, {"crosses", "cross", "crossed", "crossing", "x", "xs"})) {
@@ -500,30 +618,115 @@ std::optional<std::string> ConditionReader::comparator() {
   return std::nullopt;
 }
 
+// "the 20 and 50 EMA are above ...": values joined by "and" before one
+// comparison. Empty, and nothing read, when the words are not such a list.
+std::vector<json::object> ConditionReader::more_values() {
+  const std::size_t mark = i_, pending = pending_.size();
+  std::vector<json::object> more;
+  try {
+    while (in(peek(), {"and", ","})) {
+      ++i_;
+      accept("the");
+      const std::optional<json::object> o = operand();
+      if (!o) break;
+      more.push_back(*o);
+    }
+  } catch (const Unread&) {
+    more.clear();
+  }
+  if (!more.empty()) {
+    const std::size_t after = i_;
+    accept("are");
+    accept("both");
+    const std::size_t at_comparison = i_;
+    if (comparator()) {
+      i_ = at_comparison;
+      return more;
+    }
+    i_ = after;
+  }
+  i_ = mark;
+  pending_.resize(pending);
+  return {};
+}
+
+// "above the 50 and the 200 SMA", "above both the 50-day and 200-day": values
+// after the first one that the same comparison takes, up to one that has a
+// comparison of its own ("... and RSI < 30" is another condition).
+std::vector<json::object> ConditionReader::values_compared_too() {
+  std::vector<json::object> more;
+  while (in(peek(), {"and", ",", "&"}) || (peek() == "," && peek(1) == "and")) {
+    const std::size_t mark = i_, pending = pending_.size();
+    accept(",");
+    accept_any({"and", "&"});
+    accept("the");
+    std::optional<json::object> o;
+    try {
+      o = operand();
+    } catch (const Unread&) {
+    }
+    bool own_comparison = false;
+    if (o) {
+      const std::size_t after = i_;
+      own_comparison = comparator().has_value() || peek() == "/";
+      i_ = after;
+    }
+    if (!o || own_comparison || o->at("indicator") == "value") {
+      i_ = mark;
+      pending_.resize(pending);
+      break;
+    }
+    more.push_back(*o);
+  }
+  return more;
+}
+
 // One condition, or a few when the words chain them ("close > 20 EMA > 50 EMA",
-// "between 50 and 70"), appended to `all`.
+// "between 50 and 70", "above both the 50-day and the 200-day"), appended to `all`.
 void ConditionReader::read_conditions(json::array& all) {
   if (auto event = named_event()) {
     record(*event);
     all.push_back(std::move(*event));
     return;
   }
-  std::optional<json::object> left = operand();
+  std::vector<json::object> lefts;
   std::optional<json::object> right;
-  // "EMA(8)/EMA(34) cross up": the two values first, the cross after.
-  if (left && peek() == "/" ) {
+  // "... crosses above the signal line while both are below zero": the two lines just compared.
+  if (peek() == "both" && first_left_ && ref_.last && ref_.last->at("right").at("indicator") != "value") {
     ++i_;
-    right = operand_or_fail();
-    accept_any({"macd"});
+    accept_any({"lines", "averages", "of"});
+    accept("them");
+    lefts = {ref_.last->at("left").as_object(), ref_.last->at("right").as_object()};
+  } else if (std::optional<json::object> left = operand()) {
+    lefts.push_back(*left);
+    // "EMA(8)/EMA(34) cross up", "the 20/50 EMA": the two values first, the cross after.
+    if (peek() == "/") {
+      ++i_;
+      right = operand_or_fail();
+      accept_any({"macd"});
+      // "EMA 12/26": the second length names the same kind of average.
+      const std::string kind(lefts.front().at("indicator").as_string());
+      if (right->at("indicator") == "value" && in(kind, {"sma", "ema"}))
+        right = json::object{{"indicator", kind}, {"period", whole(right->at("value").to_number<double>(), "length")}};
+    } else {
+      for (json::object& o : more_values()) lefts.push_back(std::move(o));
+    }
   }
   std::optional<std::string> op = comparator();
-  if (!op && right && in(peek(), {"bull", "bullish", "bear", "bearish"})) {
-    op = in(peek(), {"bull", "bullish"}) ? "crosses_above" : "crosses_below";
+  if (!op && right && in(peek(), {"bull", "bullish", "bear", "bearish", "golden", "death"})) {
+    op = in(peek(), {"bull", "bullish", "golden"}) ? "crosses_above" : "crosses_below";
     ++i_;
     if (!accept_any({"cross", "crossover"})) fail("expected 'cross'");
   }
+  if (!op && right && in(peek(), {"cross", "crossover", "crosses", "x"})) {
+    // "the 20/50 EMA crossover": which way is told by the rule it stands in.
+    ++i_;
+    if (up_word(peek()) || down_word(peek())) op = up_word(peek()) ? "crosses_above" : "crosses_below", ++i_;
+    else if (cross_way_) op = *cross_way_;
+    else fail("say which way it crosses: up or down");
+  }
   if (!op) {
-    if (!left) fail(peek().empty() ? "a condition is missing" : "unknown indicator or value");
+    if (lefts.empty()) fail(peek().empty() ? "a condition is missing" : "unknown indicator or value");
     fail("expected a comparison such as 'crosses above' or 'is below'");
   }
   if (*op == "cross" && right) {
@@ -533,19 +736,35 @@ void ConditionReader::read_conditions(json::array& all) {
     ++i_;
   }
   // A comparison with no value before it compares the value the text is about.
-  if (!left) left = previous_left_ ? *previous_left_ : ref_.subject ? *ref_.subject : column("close");
+  if (lefts.empty()) lefts.push_back(previous_left_ ? *previous_left_ : ref_.subject ? *ref_.subject : column("close"));
   if (*op == "between") {
     const json::object low = operand_or_fail();
     if (!accept("and")) fail("expected 'between <value> and <value>'");
     const json::object high = operand_or_fail();
-    all.push_back(json::object{{"left", *left}, {"op", "above"}, {"right", low}});
-    all.push_back(json::object{{"left", *left}, {"op", "below"}, {"right", high}});
-    record(all[all.size() - 2].as_object());
-    record(all.back().as_object());
+    for (const json::object& left : lefts) {
+      all.push_back(json::object{{"left", left}, {"op", "above"}, {"right", low}});
+      record(all.back().as_object());
+      all.push_back(json::object{{"left", left}, {"op", "below"}, {"right", high}});
+      record(all.back().as_object());
+    }
     return;
   }
+  std::vector<json::object> rights;
+  std::optional<int> back;  // the value compared with itself, this many bars back
+  if (slope_) back = 1;
   if (implied_right_) right = *implied_right_;
-  if (!right) right = operand();
+  if (!right && !back) back = self_shift();
+  if (!right && !back) {
+    const bool both = accept("both");
+    right = operand();
+    if (right) {
+      rights.push_back(*right);
+      for (json::object& o : values_compared_too()) rights.push_back(std::move(o));
+    }
+    if (both && rights.size() < 2) fail("'both' needs two values");
+  } else if (right) {
+    rights.push_back(*right);
+  }
   if (*op == "cross" || *op == "break") {
     if (*op == "cross") {
       if (!right) fail("a cross of what?");
@@ -561,35 +780,58 @@ void ConditionReader::read_conditions(json::array& all) {
       else fail("say which way it breaks: above or below");
     }
   }
+  if (lefts.size() > 1 && rights.size() > 1) fail("several values compared with several others");
   // "sell when it crosses back below", "close crosses below it": the value
   // compared with this one last time.
-  if (!right || *right == *left) {
-    for (auto c = ref_.history.rbegin(); c != ref_.history.rend() && (!right || *right == *left); ++c) {
-      if (c->at("left").as_object() == *left) right = c->at("right").as_object();
-      else if (c->at("right").as_object() == *left) right = c->at("left").as_object();
+  if (!back && lefts.size() == 1 && (rights.empty() || rights.front() == lefts.front())) {
+    const json::object& left = lefts.front();
+    std::optional<json::object> other;
+    for (auto c = ref_.history.rbegin(); c != ref_.history.rend() && !other; ++c) {
+      if (c->at("left").as_object() == left) other = c->at("right").as_object();
+      else if (c->at("right").as_object() == left) other = c->at("left").as_object();
     }
-    if (!right || *right == *left) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
+    if (!other || *other == left) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
+    rights = {*other};
   }
-  const std::string left_scale = scale_of(*left), right_scale = scale_of(*right);
-  if (left_scale != right_scale && left_scale != "value" && right_scale != "value")
-    fail("compares " + scale_name(left_scale) + " with " + scale_name(right_scale) + ", which are not on one scale");
-  json::object condition{{"left", *left}, {"op", *op}, {"right", *right}};
-  record(condition);
-  all.push_back(std::move(condition));
+  if (!back && rights.empty()) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
+  for (const json::object& left : lefts) {
+    std::vector<json::object> these = rights;
+    if (back) {
+      json::object earlier = left;
+      earlier["shift"] = *back + (left.contains("shift") ? left.at("shift").as_int64() : 0);
+      these = {earlier};
+    }
+    for (const json::object& r : these) {
+      const std::string left_scale = scale_of(left), right_scale = scale_of(r);
+      if (left_scale != right_scale && left_scale != "value" && right_scale != "value")
+        fail("compares " + scale_name(left_scale) + " with " + scale_name(right_scale) + ", which are not on one scale");
+      if (r == left) fail("compares a value with itself");
+      json::object condition{{"left", left}, {"op", *op}, {"right", r}};
+      record(condition);
+      all.push_back(std::move(condition));
+    }
+  }
   // "close > 20 EMA > 50 EMA"
-  while (true) {
+  std::optional<json::object> last_right = lefts.size() == 1 && rights.size() == 1 ? std::optional(rights.front()) : std::nullopt;
+  while (last_right) {
     const std::size_t mark = i_;
     const std::optional<std::string> next_op = comparator();
-    if (!next_op || *next_op == "cross" || *next_op == "break" || *next_op == "between") {
+    if (!next_op || *next_op == "cross" || *next_op == "break" || *next_op == "between" || slope_) {
       i_ = mark;
       break;
     }
     const json::object next = operand_or_fail();
-    json::object chained{{"left", *right}, {"op", *next_op}, {"right", next}};
+    json::object chained{{"left", *last_right}, {"op", *next_op}, {"right", next}};
     record(chained);
     all.push_back(std::move(chained));
-    right = next;
+    last_right = next;
   }
+  // "above a rising 200-day SMA": the slope said on the way.
+  for (json::object& c : pending_) {
+    record(c);
+    all.push_back(std::move(c));
+  }
+  pending_.clear();
 }
 
 void ConditionReader::record(const json::object& condition) {

@@ -38,6 +38,10 @@ class ConditionReader {
   // Alternatives joined by or, each a list of conditions joined by and.
   boost::json::array read();
 
+  // Which way a cross named without one goes ("buy the 20/50 EMA crossover"):
+  // up for a long entry, down for a short one; unset, such a cross is refused.
+  void set_cross_way(std::optional<std::string> way) { cross_way_ = std::move(way); }
+
   // One value alone ("the RSI with 21 periods"), or nullopt when the tokens are not one.
   std::optional<boost::json::object> read_lone_operand();
 
@@ -49,8 +53,11 @@ class ConditionReader {
   std::optional<boost::json::object> implied_right_;  // "turns positive": zero
   std::optional<boost::json::object> first_left_;     // what this rule is about
   std::optional<boost::json::object> previous_left_;  // the left value of the condition before, in this rule
+  std::optional<std::string> cross_way_;
   void record(const boost::json::object& condition);
   bool bare_cross_ = false;
+  bool slope_ = false;  // the comparison is with the value itself a bar back ("is rising")
+  std::vector<boost::json::object> pending_;  // conditions said on the way ("a rising SMA")
 
   const std::string& peek(std::size_t ahead = 0) const;
   bool accept(const std::string& word);
@@ -63,6 +70,11 @@ class ConditionReader {
   std::optional<std::string> cross_direction_after();
   std::optional<boost::json::object> named_event();
   std::optional<boost::json::object> operand();
+  std::optional<boost::json::object> single_operand();
+  std::optional<std::string> shared_average_ahead() const;
+  std::optional<int> self_shift();
+  std::vector<boost::json::object> more_values();
+  std::vector<boost::json::object> values_compared_too();
   boost::json::object operand_or_fail();
   std::optional<int> in_bars(const std::string& number, const std::string& unit) const;
   int whole(double x, const char* what) const;
