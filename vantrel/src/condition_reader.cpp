@@ -218,6 +218,32 @@ std::optional<json::object> ConditionReader::single_operand() {
   const std::string w = peek();
   if (w.empty()) return std::nullopt;
 
+  // "that average", "the same band", "that level": the last such value named.
+  if (in(w, {"that", "this", "same", "those"})) {
+    std::size_t k = 1;
+    if (peek(k) == "moving") ++k;
+    const std::string& noun = peek(k);
+    std::vector<const char*> kinds;
+    if (in(noun, {"average", "ma", "avg"})) kinds = {"sma", "ema"};
+    if (noun == "sma") kinds = {"sma"};
+    if (noun == "ema") kinds = {"ema"};
+    if (in(noun, {"band", "bands"})) kinds = {"bollinger"};
+    if (in(noun, {"level", "threshold", "mark", "line"}) && k == 1) kinds = {"value"};
+    if (in(noun, {"high", "low"}) && k == 1) kinds = {noun == "high" ? "highest_high" : "lowest_low"};
+    if (!kinds.empty()) {
+      for (auto c = ref_.history.rbegin(); c != ref_.history.rend(); ++c)
+        for (const char* side : {"right", "left"}) {
+          const json::object& o = c->at(side).as_object();
+          for (const char* kind : kinds)
+            if (o.at("indicator") == kind) {
+              i_ += k + 1;
+              return o;
+            }
+        }
+      fail("'" + w + " " + noun + "' refers to nothing named before");
+    }
+  }
+
   // "it": what the text is about.
   if (w == "it" || w == "it's") {
     ++i_;
@@ -254,6 +280,24 @@ std::optional<json::object> ConditionReader::single_operand() {
   if (in(w, {"centerline", "centreline"})) return ++i_, value_operand(0);
 
   std::optional<int> length = length_word();
+  // "the standard 20-period, 2-deviation lower band": the width before the band's name.
+  std::optional<double> width;
+  if (const std::size_t k = length && peek() == "," ? 1 : 0;
+      is_number(peek(k)) && in(peek(k + 1), {"deviation", "deviations", "std", "sd", "standard", "stdev", "sigma"})) {
+    width = std::stod(peek(k));
+    i_ += k + 2;
+    accept_any({"deviation", "deviations"});
+    if (!in(peek(), {"upper", "lower", "middle", "mid", "bollinger", "bb"}))
+      fail("a width in standard deviations is a Bollinger Band's");
+  }
+  // The bands as named, with the width written before their name.
+  const auto widened = [&](json::object o) {
+    if (width) {
+      o["width"] = *width;
+      ref_.last_bands = json::object{{"period", o["period"]}, {"width", o["width"]}};
+    }
+    return o;
+  };
   const std::string n = peek();
   if (!length && is_number(n)) {
     ++i_;
@@ -329,7 +373,7 @@ std::optional<json::object> ConditionReader::single_operand() {
   if (name == "histogram" || name == "hist") return macd("histogram");
   if (in(name, {"upper", "lower", "middle", "mid"})) {
     const std::string band = name == "mid" ? "middle" : name;
-    return bands(band, length);
+    return widened(bands(band, length));
   }
   if (name == "bollinger" || name == "bb") {
     accept_any({"band", "bands"});
@@ -343,7 +387,7 @@ std::optional<json::object> ConditionReader::single_operand() {
           if (values.size() > 1) o["width"] = values[1];
           ref_.last_bands = json::object{{"period", o["period"]}, {"width", o["width"]}};
         }
-        return o;
+        return widened(o);
       }
     fail("say which Bollinger band: upper, middle or lower");
   }
@@ -477,6 +521,18 @@ std::optional<json::object> ConditionReader::named_event() {
     if (macd_named) {
       return json::object{{"left", macd("line")}, {"op", *op}, {"right", macd("signal")}};
     }
+  } else if (in(peek(), {"reverse", "opposite"}) &&
+             (in(peek(1), {"happens", "happen", "occurs", "is", "signal", "condition", "one"}) || peek(1).empty())) {
+    // "sell when the opposite happens": the one condition of the rule before, turned round.
+    i_ += peek(1).empty() ? 1 : 2;
+    accept_any({"true", "happens", "occurs"});
+    if (!ref_.last || ref_.last_rule_conditions != 1) fail("the opposite of what? Say the condition");
+    const json::object& last = *ref_.last;
+    const std::string op(last.at("op").as_string());
+    const std::string opposite = op == "crosses_above" ? "crosses_below" : op == "crosses_below" ? "crosses_above"
+                                 : op == "above"       ? "below"
+                                                       : "above";
+    return json::object{{"left", last.at("left")}, {"op", opposite}, {"right", last.at("right")}};
   } else if (in(peek(), {"reverse", "opposite", "other"}) && in(peek(1), {"cross", "crossover", "crossing"})) {
     i_ += 2;
     op = "reverse";
@@ -503,7 +559,9 @@ std::optional<std::string> ConditionReader::comparator() {
   bare_cross_ = false;
   slope_ = false;
   // Auxiliaries: "is", "has to be", "was", "stays", "'s".
-  if (peek() == "has" && peek(1) == "to" && peek(2) == "be") i_ += 3;
+  // "has to cross", "must close above", "to cross above" (after "wait for the 20 EMA").
+  if (in(peek(), {"has", "have", "needs", "need"}) && peek(1) == "to") i_ += 2;
+  while (in(peek(), {"must", "should", "would", "will", "to"})) ++i_;
   while (in(peek(), {"is", "was", "are", "stays", "remains", "holds", "trades", "trading", "be", "still", "currently",
                      "also"}))
     ++i_;
@@ -517,7 +575,8 @@ std::optional<std::string> ConditionReader::comparator() {
     implied_right_ = value_operand(0);
     return verb == "positive" ? "above" : "below";
   }
-  if (in(verb, {"turns", "turn", "goes", "go", "flips", "flip", "crosses", "cross", "moves", "gets"}) &&
+  if (in(verb, {"turns", "turn", "turning", "goes", "go", "going", "flips", "flip", "flipping", "crosses", "cross",
+                "crossing", "moves", "moving", "gets", "getting"}) &&
       in(next, {"positive", "negative"})) {
     i_ += 2;
     implied_right_ = value_operand(0);
@@ -853,7 +912,7 @@ json::array ConditionReader::read() {
     skip_fillers();
     if (i_ >= end_) break;
     if (peek() == "," && in(peek(1), {"and", "or"})) ++i_;
-    if (accept_any({"and", "&", "while", "with", "but"})) {
+    if (accept_any({"and", "&", "+", "while", "with", "but"})) {
       accept_any({"when", "if", "while"});
     } else if (peek() == "only" && in(peek(1), {"if", "when", "while"})) {
       i_ += 2;
@@ -868,6 +927,8 @@ json::array ConditionReader::read() {
   }
   alternatives.push_back(std::move(all));
   if (first_left_) ref_.subject = *first_left_;
+  ref_.last_rule_conditions = 0;
+  for (const auto& a : alternatives) ref_.last_rule_conditions += a.as_array().size();
   return alternatives;
 }
 

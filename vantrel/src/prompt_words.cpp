@@ -10,7 +10,7 @@ namespace vantrel::prompt {
 
 Tokens tokenize(const std::string& text) {
   static const std::regex token(
-      R"(\$|\d+(?:\.\d+)?|[a-z]+(?:['’][a-z]+)?|->|=>|>=|<=|[()<>:,.;=\n!?&/])");
+      R"(\$|\d+(?:\.\d+)?|[a-z]+(?:['’][a-z]+)?|->|=>|>=|<=|[()<>:,.;=\n!?&/+])");
   Tokens out;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
     std::string t = it->str();
