@@ -304,6 +304,9 @@ std::optional<json::object> ConditionReader::single_operand() {
     // "20 EMA", "200sma", "9ema": a length written straight before the name.
     if (in(peek(), {"sma", "ema", "ma", "rsi", "atr", "moving", "simple", "exponential"})) {
       length = whole(std::stod(n), "length");
+    } else if (const auto named = average_named_before(std::stod(n)); named && i_ >= 2 && t_[i_ - 2] == "the") {
+      // "the 20/50 EMA crossover ... buy when the 20 crosses above the 50": the average of that length.
+      return *named;
     } else if (const auto kind = shared_average_ahead()) {
       // "the 20 and 50 EMA": the name after the last length goes with every one.
       return json::object{{"indicator", *kind}, {"period", whole(std::stod(n), "length")}};
@@ -445,6 +448,17 @@ std::optional<std::string> ConditionReader::shared_average_ahead() const {
   if (in(name, {"sma", "smas", "ma", "mas", "simple", "moving"})) return "sma";
   if (is_length_unit(peek(k - 1)) && !in(name, {"high", "highs", "low", "lows", "rsi", "atr", "highest", "lowest"}))
     return "sma";  // "the 50- and 200-day": bare lengths are simple averages
+  return std::nullopt;
+}
+
+// The moving average of `length` in the last pair of lines named, if any.
+std::optional<json::object> ConditionReader::average_named_before(double length) const {
+  if (!ref_.last_pair) return std::nullopt;
+  for (const char* side : {"left", "right"}) {
+    const json::object& o = ref_.last_pair->at(side).as_object();
+    if (in(std::string(o.at("indicator").as_string()), {"sma", "ema"}) && o.at("period").to_number<double>() == length)
+      return o;
+  }
   return std::nullopt;
 }
 
@@ -930,6 +944,29 @@ json::array ConditionReader::read() {
   ref_.last_rule_conditions = 0;
   for (const auto& a : alternatives) ref_.last_rule_conditions += a.as_array().size();
   return alternatives;
+}
+
+bool ConditionReader::read_pair() {
+  const std::size_t start = i_;
+  try {
+    skip_fillers();
+    const std::optional<json::object> left = operand();
+    if (left && in(std::string(left->at("indicator").as_string()), {"sma", "ema"}) && accept("/")) {
+      std::optional<json::object> right = operand();
+      if (right && right->at("indicator") == "value")
+        right = json::object{{"indicator", left->at("indicator")}, {"period", whole(right->at("value").to_number<double>(), "length")}};
+      accept_any({"crossover", "crossovers", "cross", "crosses", "x"});
+      accept_any({"system", "strategy", "setup", "approach", "signal", "signals"});
+      if (right && right->at("indicator") == left->at("indicator") && i_ == end_ && pending_.empty()) {
+        ref_.last_pair = json::object{{"left", *left}, {"op", "crosses_above"}, {"right", *right}};
+        return true;
+      }
+    }
+  } catch (const Unread&) {
+  }
+  i_ = start;
+  pending_.clear();
+  return false;
 }
 
 std::optional<json::object> ConditionReader::read_lone_operand() {

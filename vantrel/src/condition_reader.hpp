@@ -46,6 +46,11 @@ class ConditionReader {
   // One value alone ("the RSI with 21 periods"), or nullopt when the tokens are not one.
   std::optional<boost::json::object> read_lone_operand();
 
+  // "the 20/50 EMA crossover", "EMA 12/26": a pair of averages named on its own,
+  // kept as the cross later words refer to ("buy the bullish cross"). False
+  // when the tokens are not one.
+  bool read_pair();
+
  private:
   const Tokens& t_;
   std::size_t i_, end_;
@@ -74,6 +79,7 @@ class ConditionReader {
   std::optional<boost::json::object> single_operand();
   std::optional<std::string> shared_average_ahead() const;
   std::optional<int> self_shift();
+  std::optional<boost::json::object> average_named_before(double length) const;
   std::vector<boost::json::object> more_values();
   std::vector<boost::json::object> values_compared_too();
   boost::json::object operand_or_fail();

@@ -46,9 +46,25 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
       const bool buys = in(at(k), {"buy", "enter"}) || (at(k) == "go" && at(k + 1) == "long");
       if (buys) return match(Role::only_entry, at(k) == "go" ? 3 : 2);
       while (in(at(k), {"take", "trade", "trades", "longs", "that", "the", "long", "a", "trades", "positions",
-                        "signals", "entries", "to", "be", "in", "want"}))
+                        "signals", "entries", "to", "be", "in", "want", "these", "those", "such", "my", "any", "new"}))
         ++k;
       return RoleMatch{Role::filter, i, k};
+    }
+    return {};
+  }
+  // "the signal to buy is ...", "my buy signal is ...", "entry trigger:": a role named as a noun.
+  if (in(w, {"signal", "trigger"}) && at(1) == "to" && in(at(3), {"is", ":", "=", "comes"})) {
+    const RoleMatch inner = role_at(t, i + 2, end);
+    if (inner.role != Role::none) return RoleMatch{inner.role, i, 4};
+  }
+  if (in(w, {"buy", "sell", "entry", "exit", "short", "cover"}) && in(at(1), {"signal", "trigger", "condition", "setup"})) {
+    const std::size_t named = in(at(2), {"is", ":", "=", "comes"}) ? 3 : 2;
+    // "X is an early buy signal": the condition stands before the noun.
+    if (named == 3 || in(prev, {"a", "an", "early", "good", "strong", "great", "clean", "valid", "reliable", "classic"})) {
+      const Role role = w == "buy" || w == "entry" ? Role::entry
+                        : w == "short"             ? Role::short_entry
+                                                   : Role::exit;
+      return RoleMatch{w == "buy" ? Role::long_entry : role, i, named};
     }
     return {};
   }
@@ -79,6 +95,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     return match(Role::long_entry, 1);
   }
   if (in(w, {"short", "shorts", "shorting"})) {
+    // "try a short on XLU when ...": a short trade is a short entry.
+    if (prev == "a" && in(at(1), {"on", "when", "whenever", "if", "position", "trade", "entry"})) return match(Role::short_entry, 1);
     if (in(prev, {"a", "as", "so", "how"}) || in(at(1), {"only", "term", "setup", "strategy", "approach", "side", "idea", "squeeze", "interest", "version"}))
       return {};
     return match(Role::short_entry, 1);
@@ -108,7 +126,17 @@ bool connector(const std::string& w) {
                 "strength", "overbought", "oversold", "moves", "curious", "about", "protect", "plain", "got",
                 "i'm", "going", "gonna", "need", "needs", "my", "our", "your", "whole", "thing", "one", "same",
                 "stock", "shares", "breakout", "breakouts", "reversal", "mean", "reversion", "trend", "following",
-                "quick", "fast", "everything", "trades", "positions", "can", "test", "backtest"});
+                "quick", "fast", "everything", "trades", "positions", "can", "test", "backtest", "but", "early", "good",
+                "great", "nice", "classic", "clean", "reliable", "valid", "solid", "decent", "so"});
+}
+
+// A connector at the end of a condition, unless it ends a value: "than on the
+// previous bar", "two bars" stay.
+bool trailing_connector(const Tokens& t, std::size_t k, std::size_t from) {
+  if (in(t[k], {"bar", "bars", "candle", "candles"}) && k > from &&
+      (in(t[k - 1], {"previous", "prior", "last", "a", "one"}) || is_number(t[k - 1])))
+    return false;
+  return connector(t[k]);
 }
 
 struct Clause {
@@ -198,6 +226,10 @@ struct ReadClause {
   std::size_t begin = 0, end = 0, sentence = 0;
   bool event = false;          // a golden or death cross standing alone
   std::string event_direction; // long or short for such an event
+  bool after = false;          // "after X, ...": X happened before the rule that follows
+  bool further = false;        // "as long as X", "but only if X": one more condition of the rule before
+  bool joins = false;          // "when both are true": the conditions said just before
+  bool otherwise = false;      // "otherwise flat": out whenever the entry's condition does not hold
 };
 
 bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
@@ -207,6 +239,79 @@ bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
       continue;
     if (is_trading_word(t[i])) return true;
   }
+  return false;
+}
+
+// Words that tell nothing about a rule: "my friend swears by", "the strategy I
+// have in mind is to wait for". Trading words, numbers and words that could
+// make a condition of their own ("the market is weak", "in an uptrend") are not.
+bool chatter(const Tokens& t, std::size_t k, std::size_t to) {
+  const std::string& w = t[k];
+  if (is_trading_word(w) || !unsupported_concept(t, k).empty()) return false;
+  if (in(w, {"is", "was"})) return k + 1 < to && in(t[k + 1], {"to", "that"});
+  if (in(w, {"the", "a", "an"})) return k + 1 < to && chatter(t, k + 1, to);
+  return !in(w, {"and", "or", "but", "while", "unless", "not", "no", "never", "without", "except", "until", "before",
+                 "after", "only", "if", "when", "once", "whenever", "are", "were", "be", "been", "being", "has", "have",
+                 "had", "gets", "turns", "goes", "market", "markets", "trend", "trending", "uptrend", "downtrend",
+                 "regime", "volatility", "volatile", "sector", "index", "breadth", "bull", "bear", "dollar", "bitcoin",
+                 "oil", "rates", "fed", "economy", "it", "its", "it's", "both", "either", "neither", "up", "down",
+                 "green", "red", "strong", "weak", "rising", "falling", "zero", "open", "it'll", "its", "+", "-",
+                 "/", "(", ")", "=", "->", "&", "yesterday", "yesterday's", "today", "today's", "otherwise",
+                 "else", "each", "every", "all", "any", "both", "those", "these", "that", "this", "same", "stock",
+                 "stocks", "shares", "histogram", "line", "lines", "level", "middle", "upper", "lower", "bb",
+                 "relative", "strength", "moving", "simple", "exponential", "true", "range"});
+}
+
+// "which I'll define as", "the signal is", "in practice:": words that say the
+// next ones define, precisely, what the words before said loosely. Returns how
+// many tokens the marker takes at `k`, or 0.
+std::size_t definition_marker(const Tokens& t, std::size_t k) {
+  static const std::vector<std::vector<std::string>> markers{
+      {"which", "i'll", "define", "as"}, {"which", "i", "define", "as"}, {"which", "i'd", "define", "as"},
+      {"which", "i", "call"}, {"defined", "as"}, {"i", "define", "that", "as"}, {"i", "define", "it", "as"},
+      {"meaning"}, {"that", "is"}, {"in", "practice"}, {"concretely"}, {"specifically"}, {"precisely"},
+      {"to", "be", "precise"}, {"to", "be", "specific"}, {"in", "other", "words"}, {"by", "that", "i", "mean"},
+      {"by", "which", "i", "mean"}, {"the", "signal", "is"}, {"my", "signal", "is"}, {"the", "trigger", "is"},
+      {"the", "signal", "being"}, {"the", "exact", "rule", "is"}, {"the", "actual", "rule", "is"},
+      {"mechanically"}, {"in", "concrete", "terms"}, {"in", "rules"}, {"as", "a", "rule"}};
+  for (const auto& m : markers) {
+    std::size_t n = 0;
+    while (n < m.size() && k + n < t.size() && t[k + n] == m[n]) ++n;
+    if (n == m.size()) return n + (k + n < t.size() && in(t[k + n], {":", ","}) ? 1 : 0);
+  }
+  return 0;
+}
+
+// "both are true", "all three hold", "these conditions are met": the rule's
+// condition is the conditions said just before it.
+bool joins_previous(const Tokens& t, std::size_t from, std::size_t to) {
+  std::size_t k = from;
+  while (k < to && in(t[k], {"the", "when", "if", "once", "whenever", "on"})) ++k;
+  if (k >= to || !in(t[k], {"both", "all", "these", "those"})) return false;
+  ++k;
+  while (k < to && in(t[k], {"of", "the", "these", "those", "them", "two", "three", "conditions", "signals", "rules",
+                             "things"}))
+    ++k;
+  while (k < to && in(t[k], {"are", "is", "become", "hold", "happen", "agree", "line", "up", "true", "met", "happened",
+                             "align", "at", "once", "together", "same", "time"}))
+    ++k;
+  return k == to && to > from + 1;
+}
+
+// The conditions of an "after X, buy when Y" pair: Y crossing back over the
+// line that X crossed implies X, so X adds nothing; any other X is an order of
+// events the backtest cannot test.
+bool implied_by(const json::array& before, const json::array& rule) {
+  if (before.size() != 1 || rule.size() != 1 || before[0].as_array().size() != 1 || rule[0].as_array().size() != 1)
+    return false;
+  const json::object& x = before[0].as_array()[0].as_object();
+  const json::object& y = rule[0].as_array()[0].as_object();
+  const std::string xo(x.at("op").as_string()), yo(y.at("op").as_string());
+  const bool x_down = xo == "below" || xo == "crosses_below", x_up = xo == "above" || xo == "crosses_above";
+  if (x.at("left") == y.at("left") && x.at("right") == y.at("right"))
+    return (x_down && yo == "crosses_above") || (x_up && yo == "crosses_below");
+  if (x.at("left") == y.at("right") && x.at("right") == y.at("left"))
+    return (x_down && yo == "crosses_below") || (x_up && yo == "crosses_above");
   return false;
 }
 
@@ -249,10 +354,20 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   }
 
   Referents referents;
-  std::vector<ReadClause> read;
-  for (const Clause& c : clauses_of(t)) {
+  // Reads one clause; nullopt when it holds nothing for the rules. Throws the refusal.
+  const auto read_clause = [&](const Clause& c) -> std::optional<ReadClause> {
     ReadClause rc{};
     rc.begin = c.begin, rc.end = c.end, rc.sentence = c.sentence;
+    // "otherwise flat", "else stay in cash": out whenever the entry's condition fails.
+    if (in(t[c.begin], {"otherwise", "else"})) {
+      const bool out = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(c.begin), t.begin() + static_cast<std::ptrdiff_t>(c.end), [](const std::string& w) {
+        return in(w, {"flat", "out", "cash", "sidelines", "sell", "exit", "close", "nothing"});
+      });
+      if (!out) refuse_words(t, c.begin, c.end, "not understood");
+      rc.role = Role::exit;
+      rc.otherwise = true;
+      return rc;
+    }
     // The first role in the clause; a second one splits it.
     RoleMatch role;
     for (std::size_t i = c.begin; i < c.end; ++i) {
@@ -260,6 +375,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       if (role.role != Role::none) break;
     }
     std::size_t from = c.begin, to = c.end;
+    std::optional<std::pair<std::size_t, std::size_t>> also;  // "A -> buy if B": B joins A
     if (role.role != Role::none) {
       rc.role = role.role;
       // The condition is on the side of the role that holds words.
@@ -269,14 +385,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       while (b0 < before_to && connector(t[b0]) &&
              (!in(t[b0], {"the", "a", "an"}) || (b0 + 1 < before_to && connector(t[b0 + 1]))))
         ++b0;
-      while (before_to > b0 && connector(t[before_to - 1])) --before_to;
+      while (before_to > b0 && trailing_connector(t, before_to - 1, b0)) --before_to;
       std::size_t a1 = c.end;
       // A leading "the" stays when a value follows ("the close"), not when chatter does ("the chart").
       const auto strippable = [&](std::size_t k, std::size_t limit) {
         return connector(t[k]) && (!in(t[k], {"the", "a", "an"}) || (k + 1 < limit && connector(t[k + 1])));
       };
+      const bool if_after = after_from < a1 && in(t[after_from], {"if", "when", "while", "only"});
       while (after_from < a1 && strippable(after_from, a1)) ++after_from;
-      while (a1 > after_from && connector(t[a1 - 1])) --a1;
+      while (a1 > after_from && trailing_connector(t, a1 - 1, after_from)) --a1;
       // "xom short: close < 20d low -> short": the role said again at the end.
       for (std::size_t p = after_from; p < a1; ++p) {
         const RoleMatch again = role_at(t, p, a1);
@@ -286,34 +403,67 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           break;
         }
       }
+      // "I think it's a buy whenever ...": chatter before the role is no condition.
+      std::size_t chat = b0;
+      while (chat < before_to && chatter(t, chat, before_to)) ++chat;
+      if (chat == before_to) b0 = before_to;
       const bool words_before = before_to > b0, words_after = a1 > after_from;
       if (words_before && words_after) {
-        // "buy when A, then B" reads after; "A -> buy" reads before. Words on both sides are one too many.
-        refuse_words(t, c.begin, c.end, "a rule with words on both sides of '" + join(t, role.at, role.at + role.length) + "'");
+        // "A -> buy if B" is A and B; "buy when A, then B" reads after; "A -> buy" reads before.
+        const bool arrow = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(before_to), t.begin() + static_cast<std::ptrdiff_t>(role.at),
+                                       [](const std::string& w) { return in(w, {"->", "=", ":"}); });
+        if (!arrow || !if_after)
+          refuse_words(t, c.begin, c.end, "a rule with words on both sides of '" + join(t, role.at, role.at + role.length) + "'");
+        also = std::pair(after_from, a1);
       }
       from = words_before ? b0 : after_from;
       to = words_before ? before_to : a1;
       // "I want to short SPY using Bollinger Bands": a verb and a topic, no condition.
       if ((!words_before && !words_after) || is_topic(from, to)) from = to = c.end;
     } else {
-      // "The close has to be above the 100-day SMA": a condition that must hold is a filter.
+      // "The close has to be above the 100-day SMA", "must cross": a condition that must hold is a filter.
       for (std::size_t i = c.begin; i + 1 < c.end; ++i)
-        if ((in(t[i], {"has", "have", "needs", "need"}) && t[i + 1] == "to" && i + 2 < c.end && t[i + 2] == "be") ||
-            (t[i] == "must" && t[i + 1] == "be"))
-          rc.role = Role::filter;
-      while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an", "if", "when", "once", "whenever"})) ++from;
-      rc.opens_with_when = from < to && in(t[from], {"if", "when", "once", "whenever", "every", "each"});
+        if ((in(t[i], {"has", "have", "needs", "need"}) && t[i + 1] == "to") || t[i] == "must") rc.role = Role::filter;
+      while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an", "if", "when", "once", "whenever", "only", "so"})) ++from;
+      // "as long as X", "but only if X", "provided X": one more condition of the rule before.
+      for (const std::vector<std::string>& lead : std::initializer_list<std::vector<std::string>>{
+               {"as", "long", "as"}, {"so", "long", "as"}, {"only", "if"}, {"only", "when"}, {"only", "while"},
+               {"provided", "that"}, {"provided"}, {"providing"}}) {
+        std::size_t n = 0;
+        while (n < lead.size() && from + n < to && t[from + n] == lead[n]) ++n;
+        if (n == lead.size()) {
+          rc.further = true;
+          from += n;
+          break;
+        }
+      }
+      rc.after = !rc.further && from < to && (t[from] == "after" || t[from] == "following");
+      if (rc.after) ++from;
+      rc.opens_with_when = !rc.further && from < to && in(t[from], {"if", "when", "once", "whenever", "every", "each"});
       while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
-      while (to > from && connector(t[to - 1])) --to;
+      while (to > from && trailing_connector(t, to - 1, from)) --to;
+      // "My friend swears by the golden cross", "the idea is to wait for ...": chatter before the condition.
+      std::size_t chat = from;
+      while (chat < to && chatter(t, chat, to)) ++chat;
+      if (chat > from && chat < to) {
+        from = chat;
+        while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
+        if (!rc.opens_with_when) rc.opens_with_when = from > 0 && in(t[from - 1], {"if", "when", "once", "whenever"});
+      }
+    }
+    if (rc.role != Role::none && from < to && joins_previous(t, from, to)) {
+      rc.joins = true;
+      return rc;
     }
     if (from < to) {
       try {
         if (rc.role == Role::none && !has_trading_content(t, from, to)) {
           // An aside: "I've been watching it for a while".
-        } else if (rc.role == Role::none && !rc.opens_with_when && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
+        } else if (rc.role == Role::none && !rc.opens_with_when && !rc.after && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
                      return in(w, {">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "crosses", "cross", "golden", "death", "between", "positive", "negative", "higher", "lower", "reaches", "hits", "exceeds", "tops"});
                    })) {
-          // A value named on its own becomes what "it" means: "I like a 10-period RSI".
+          // A value named on its own becomes what "it" means: "I like a 10-period RSI";
+          // a pair of averages names the cross later words call "the bullish cross".
           bool named = false;
           // Only after words without trading content: "stop at the 20-day low" is no mere name.
           for (std::size_t k = from; k < to && !named && (k == from || !is_trading_word(t[k - 1])); ++k) {
@@ -321,18 +471,28 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
             if (auto o = lone.read_lone_operand()) {
               referents.subject = *o;
               named = true;
+            } else if (lone.read_pair()) {
+              named = true;
             }
           }
           // A topic adds nothing to the rules.
           if (!named && !is_topic(from, to)) refuse_words(t, c.begin, c.end, "not understood");
-          continue;
+          return std::nullopt;
         } else {
           // A filter of its own compares the price unless it names another value.
           const bool filter = rc.role == Role::filter || rc.role == Role::only_entry;
           std::optional<json::object> subject = referents.subject;
           if (filter) referents.subject.reset();
           ConditionReader reader(t, from, to, referents, timeframe);
+          if (rc.role == Role::long_entry) reader.set_cross_way("crosses_above");
+          if (rc.role == Role::short_entry) reader.set_cross_way("crosses_below");
           rc.condition = reader.read();
+          if (also) {
+            ConditionReader more(t, also->first, also->second, referents, timeframe);
+            const json::array extra = more.read();
+            if (rc.condition->size() != 1 || extra.size() != 1) refuse_words(t, c.begin, c.end, "'or' on both sides of the role");
+            for (const auto& e : extra[0].as_array()) rc.condition->at(0).as_array().push_back(e);
+          }
           if (filter) referents.subject = subject;
         }
       } catch (const Unread& u) {
@@ -346,17 +506,91 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         refuse_words(t, c.begin, c.end, u.what + (u.at < to ? " at '" + join(t, u.at, to) + "'" : ""));
       }
     }
-    if (rc.role == Role::none && !rc.condition) continue;
-    read.push_back(std::move(rc));
+    if (rc.role == Role::none && !rc.condition) return std::nullopt;
+    return rc;
+  };
+
+  std::vector<ReadClause> read;
+  const std::vector<Clause> clauses = clauses_of(t);
+  // The role of a loosely worded rule that the next words define precisely.
+  bool loose = false;
+  Role defined_role = Role::none;
+  for (std::size_t n = 0; n < clauses.size(); ++n) {
+    Clause c = clauses[n];
+    const std::size_t marker = definition_marker(t, c.begin);
+    const bool defines = marker > 0 && loose;
+    if (defines) c.begin += marker;
+    std::optional<ReadClause> rc;
+    try {
+      if (c.begin < c.end) rc = read_clause(c);
+    } catch (const StrategyParseError&) {
+      // "short when momentum turns down. The signal is the MACD line crossing
+      // below zero": one loose condition, defined by the words that follow.
+      std::size_t next = c.end;
+      while (next < t.size() && in(t[next], {".", ",", ";", ":", "-", "("})) ++next;
+      const bool one_idea = std::none_of(t.begin() + static_cast<std::ptrdiff_t>(c.begin), t.begin() + static_cast<std::ptrdiff_t>(c.end), [](const std::string& w) {
+        return in(w, {"and", "or", "&", "+", "while", "but", "unless", "except"});
+      });
+      if (!defines && one_idea && next < t.size() && definition_marker(t, next) > 0) {
+        RoleMatch role;
+        for (std::size_t i = c.begin; i < c.end && role.role == Role::none; ++i) role = role_at(t, i, c.end);
+        defined_role = role.role;
+        loose = true;
+        continue;
+      }
+      throw;
+    }
+    if (defines && rc && rc->role == Role::none && rc->condition && defined_role != Role::none) rc->role = defined_role;
+    if (defines || (rc && (rc->role != Role::none || rc->condition))) loose = false;
+    if (rc) read.push_back(std::move(*rc));
   }
 
   // Pair conditions and roles that stand in neighbouring clauses of a sentence.
-  std::vector<ReadClause> rules, role_only;
+  std::vector<ReadClause> rules, role_only, otherwise;
+  // Conditions said before "when both are true" and waiting for it.
+  std::vector<json::array> unclaimed;
+  const auto joined_later = [&](std::size_t k) {
+    return std::any_of(read.begin() + static_cast<std::ptrdiff_t>(k), read.end(), [](const ReadClause& r) { return r.joins; });
+  };
   for (std::size_t k = 0; k < read.size(); ++k) {
     ReadClause& rc = read[k];
+    if (rc.otherwise) {
+      otherwise.push_back(std::move(rc));
+      continue;
+    }
+    if (rc.joins) {
+      if (unclaimed.size() < 2) refuse_words(t, rc.begin, rc.end, "which conditions? Say them in the rule");
+      json::array all;
+      for (const json::array& u : unclaimed)
+        for (const auto& c : u) all.push_back(c);
+      unclaimed.clear();
+      rc.condition = json::array{std::move(all)};
+      rules.push_back(std::move(rc));
+      continue;
+    }
     if (rc.role != Role::none && rc.condition) {
       rules.push_back(std::move(rc));
       continue;
+    }
+    if (rc.role == Role::none && rc.after && k + 1 < read.size() && read[k + 1].sentence == rc.sentence &&
+        read[k + 1].role != Role::none && read[k + 1].condition) {
+      // "After the close drops below the lower band, buy when it comes back above it."
+      if (!implied_by(*rc.condition, *read[k + 1].condition))
+        refuse_words(t, rc.begin, read[k + 1].end,
+                     "one event after another ('after ...') is not a condition the backtest can test");
+      continue;
+    }
+    if (rc.role == Role::none && rc.further && rc.condition->size() == 1) {
+      // "Buy when A. But only if B", "... as long as B": one more condition of the rule before.
+      json::array* before = nullptr;
+      if (!unclaimed.empty()) before = &unclaimed.back();
+      else if (!rules.empty() && rules.back().condition && rules.back().condition->size() == 1 &&
+               rules.back().role != Role::exit)
+        before = &rules.back().condition->at(0).as_array();
+      if (before) {
+        for (auto& c : rc.condition->at(0).as_array()) before->push_back(c);
+        continue;
+      }
     }
     if (rc.role == Role::none) {
       // "When RSI < 30, I buy": a role in the next clause of the sentence.
@@ -383,6 +617,10 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           continue;
         }
       }
+      if (joined_later(k) && rc.condition->size() == 1) {
+        unclaimed.push_back(rc.condition->at(0).as_array());
+        continue;
+      }
       refuse_words(t, rc.begin, rc.end, "a condition without a buy, sell or exit");
     }
     // A role alone: its condition may stand in the clause before (already paired) or after.
@@ -398,9 +636,17 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (rc.role == Role::exit && has_exit_order) continue;  // "cover with a 10% target or a 5% stop"
     role_only.push_back(std::move(rc));
   }
+  if (!unclaimed.empty()) throw StrategyParseError("conditions were given without a buy, sell or exit");
+  const auto is_entry = [](Role r) { return r == Role::long_entry || r == Role::short_entry || r == Role::entry || r == Role::only_entry; };
+  // "I want to buy breakouts. The close has to cross above the 50-bar high.":
+  // with no entry rule written out, what must hold is the entry itself.
+  const auto entry_without_rule = std::find_if(role_only.begin(), role_only.end(), [&](const ReadClause& r) { return is_entry(r.role); });
+  if (entry_without_rule != role_only.end() &&
+      std::none_of(rules.begin(), rules.end(), [&](const ReadClause& r) { return is_entry(r.role); }))
+    for (ReadClause& r : rules)
+      if (r.role == Role::filter) r.role = entry_without_rule->role;
   // A verb without a condition ("I like to buy strength") says nothing more when
   // rules of its kind are written out elsewhere; alone, it is a rule left unsaid.
-  const auto is_entry = [](Role r) { return r == Role::long_entry || r == Role::short_entry || r == Role::entry || r == Role::only_entry; };
   for (const ReadClause& r : role_only) {
     const bool told = std::any_of(rules.begin(), rules.end(), [&](const ReadClause& other) {
       return r.role == Role::exit ? other.role == Role::exit
@@ -450,6 +696,16 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     alternative = std::move(all);
   }
   if (!(filters_before.empty() && filters_after.empty()) && out.entry.empty()) throw StrategyParseError("a filter was given but no entry rule to filter");
+  // "long above the 200-day, otherwise flat": out as soon as the one state the entry asks for ends.
+  for (const ReadClause& r : otherwise) {
+    const json::object* only = out.entry.size() == 1 && out.entry[0].as_array().size() == 1 ? &out.entry[0].as_array()[0].as_object() : nullptr;
+    if (!only || !in(std::string(only->at("op").as_string()), {"above", "below"}))
+      refuse_words(t, r.begin, r.end, "'otherwise' fits an entry of one condition that holds or not, like 'close above the 200-day SMA'");
+    json::object c = *only;
+    c["op"] = only->at("op") == "above" ? "below" : "above";
+    const json::value alternative = json::array{c};
+    if (std::find(out.exit.begin(), out.exit.end(), alternative) == out.exit.end()) out.exit.push_back(alternative);
+  }
   return out;
 }
 
