@@ -81,6 +81,9 @@ std::optional<int> ConditionReader::in_bars(const std::string& number, const std
   if (!is_number(number) || !is_length_unit(unit)) return std::nullopt;
   const int count = whole(std::stod(number), "length");
   const std::optional<int> bars = prompt::bars_in(count, unit, timeframe_);
+  if (!bars && in(unit, {"day", "days", "d", "session", "sessions"})) fail("a length in days on '" + timeframe_ + "' bars");
+  if (!bars && in(unit, {"week", "weeks", "wk", "wks", "w"})) fail("a length in weeks on '" + timeframe_ + "' bars");
+  if (!bars && in(unit, {"month", "months", "mo"})) fail("a length in months on '" + timeframe_ + "' bars");
   if (!bars) fail("a length of " + number + " " + unit + " on '" + timeframe_ + "' bars is not a whole number of bars");
   return bars;
 }
