@@ -57,6 +57,9 @@ Awaitable<void> TwsClient::connect(std::string host, int port, int clientId) {
     greeting = co_await connection->open(host, port);
   } catch (const boost::system::system_error& e) {
     fail_connect(*timed_out ? too_slow : "Could not connect to TWS at " + where + ": " + e.code().message());
+  } catch (const wire::WireError& e) {
+    // Not TWS, or a TWS gone wrong: the socket is let go like any failed attempt.
+    fail_connect("TWS at " + where + " answered the greeting with a message that cannot be read: " + e.what());
   }
   if (greeting.serverVersion != wire::kServerVersion)
     fail_connect("TWS at " + where + " offers API version " + std::to_string(greeting.serverVersion) +
@@ -224,12 +227,15 @@ std::shared_ptr<broker::LiveQuote> TwsClient::reqMktData(const broker::Contract&
 }
 
 void TwsClient::cancelMktData(const broker::Contract& contract) {
+  // The link, and every subscription with it, may have gone while the caller waited
+  // for ticks; what the quote holds then is not a snapshot, and the caller must know.
+  require_link();
   for (auto it = subscriptions_.rbegin(); it != subscriptions_.rend(); ++it) {
     if (!same_instrument(it->contract, contract)) continue;
     const int id = it->tickerId;
     subscriptions_.erase(std::next(it).base());
     state_.drop_quote(id);
-    if (isConnected()) send(market_data::encode_cancel_market_data(id));
+    send(market_data::encode_cancel_market_data(id));
     return;
   }
 }
