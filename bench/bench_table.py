@@ -83,10 +83,23 @@ def backtest_rows(folder):
     return rows
 
 
+def soak_rows(folder):
+    text = (folder / "soak.txt").read_text(encoding="utf-8")
+    requests = int(re.search(r"^requests: (\d+)", text, re.M).group(1))
+    agent = float(re.search(r"^agent: ([0-9.]+) s", text, re.M).group(1))
+    echo = float(re.search(r"^echo peer: ([0-9.]+) s", text, re.M).group(1))
+    start, end, growth = (int(x) for x in re.search(
+        r"^agent VmRSS: linked \d+ kB, start (\d+) kB, end (\d+) kB, growth (-?\d+) kB", text, re.M).groups())
+    return [(f"soak, {requests:,} requests", f"{requests / agent:.0f} requests/s",
+             f"echo peer {requests / echo:.0f} round trips/s", agent / echo, "x the echo's time", None),
+            ("soak memory (VmRSS)", f"{start} -> {end} kB, {growth:+d} kB", "", None, "",
+             ("growth under 1024 kB", growth < 1024))]
+
+
 def main():
     folder = Path(sys.argv[1])
     rows, problems = [], []
-    for part in (json_rows, lookup_rows, pause_rows, memory_rows, backtest_rows):
+    for part in (json_rows, lookup_rows, pause_rows, memory_rows, backtest_rows, soak_rows):
         try:
             rows += part(folder)
         except (OSError, KeyError, ValueError, AttributeError) as error:

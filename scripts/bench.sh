@@ -12,7 +12,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 # A benchmark whose tools are missing (pandas, a loopback backend URL) is not a
 # target of the build; the table then says that its figures are missing.
-for target in json_bench twsclient_bench market_bench agent_idle_memory backtest_bench; do
+for target in json_bench twsclient_bench market_bench agent_idle_memory backtest_bench agent_soak; do
   cmake --build "$build" --target "$target" >/dev/null || echo "… $target was not built" >&2
 done
 
@@ -42,6 +42,9 @@ step "idle memory of the agent and of openssl s_client"
 
 step "backtest engine against pandas"
 "$build/bench/backtest/backtest_bench" >"$work/backtest.txt" || true
+
+step "soak: 100,000 requests through the agent against an echo peer on the same link (about 2 minutes)"
+"$netns" "$build/bench/soak/agent_soak" >"$work/soak.txt" || true
 
 echo
 python3 "$root/bench/bench_table.py" "$work"
