@@ -353,9 +353,10 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   if (name == "rsi" || (name == "relative" && accept("strength") && accept("index"))) {
     const std::vector<double> after = settings();
-    int period = length.value_or(14);
-    if (!after.empty()) period = whole(after[0], "RSI length");
-    return json::object{{"indicator", "rsi"}, {"period", period}};
+    if (!after.empty()) length = whole(after[0], "RSI length");
+    // "RSI(2) under 10 ... sell when RSI is over 70": a later mention takes the length named before.
+    if (length) ref_.last_rsi_period = *length;
+    return json::object{{"indicator", "rsi"}, {"period", length.value_or(ref_.last_rsi_period.value_or(14))}};
   }
   if (name == "atr" || name == "atrs") {
     const std::vector<double> after = settings();
@@ -977,6 +978,8 @@ std::optional<json::object> ConditionReader::read_lone_operand() {
   try {
     skip_fillers();
     auto o = operand();
+    // "an RSI(2) strategy", "the 50-day SMA approach": a value named as the subject of what follows.
+    accept_any({"strategy", "system", "setup", "approach", "idea", "play", "test", "signal", "signals"});
     if (o && i_ == end_ && o->at("indicator") != "value") return o;
   } catch (const Unread&) {
   }

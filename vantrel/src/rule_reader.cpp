@@ -59,8 +59,14 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   }
   if (in(w, {"buy", "sell", "entry", "exit", "short", "cover"}) && in(at(1), {"signal", "trigger", "condition", "setup"})) {
     const std::size_t named = in(at(2), {"is", ":", "=", "comes"}) ? 3 : 2;
-    // "X is an early buy signal": the condition stands before the noun.
-    if (named == 3 || in(prev, {"a", "an", "early", "good", "strong", "great", "clean", "valid", "reliable", "classic"})) {
+    // "X is an early buy signal", "X gives a buy signal": the condition stands before the noun.
+    std::size_t before = i;
+    while (before > 0 && in(t[before - 1], {"a", "an", "my", "the", "early", "good", "strong", "great", "clean", "valid",
+                                            "reliable", "classic"}))
+      --before;
+    const bool said_of_before = in(at(1), {"signal", "trigger"}) && before > 0 && before < i &&
+                                in(t[before - 1], {"is", "as", "gives", "give", "triggers", "generates", "means", "="});
+    if (named == 3 || said_of_before) {
       const Role role = w == "buy" || w == "entry" ? Role::entry
                         : w == "short"             ? Role::short_entry
                                                    : Role::exit;
@@ -133,6 +139,14 @@ bool connector(const std::string& w) {
 // A connector at the end of a condition, unless it ends a value: "than on the
 // previous bar", "two bars" stay.
 bool trailing_connector(const Tokens& t, std::size_t k, std::size_t from) {
+  // "the bearish one", "the opposite one": the cross that word names.
+  if (t[k] == "one" && k > from && in(t[k - 1], {"bull", "bullish", "bear", "bearish", "opposite", "reverse", "other"}))
+    return false;
+  // "... and the close is above it": "it" after a comparison is the value compared with.
+  if (in(t[k], {"it", "them"}) && k > from &&
+      in(t[k - 1], {"above", "below", "over", "under", "than", "through", "thru", "crosses", "cross", "reaches", "hits",
+                    "touches", "beneath"}))
+    return false;
   if (in(t[k], {"bar", "bars", "candle", "candles"}) && k > from &&
       (in(t[k - 1], {"previous", "prior", "last", "a", "one"}) || is_number(t[k - 1])))
     return false;
@@ -182,6 +196,10 @@ std::vector<Clause> clauses_of(const Tokens& t) {
       begin = i;
       continue;
     }
+    // "the 20-period, 2-deviation lower band": a comma inside a value's settings.
+    if (t[i] == "," && i + 2 < t.size() && is_number(t[i + 1]) &&
+        in(t[i + 2], {"deviation", "deviations", "std", "sd", "standard", "stdev", "sigma"}))
+      continue;
     if (t[i] == ",") {
       std::size_t k = i + 2;
       while (k < t.size() && in(t[k], {"the", "my", "only"})) ++k;
@@ -249,10 +267,10 @@ bool chatter(const Tokens& t, std::size_t k, std::size_t to) {
   const std::string& w = t[k];
   if (is_trading_word(w) || !unsupported_concept(t, k).empty()) return false;
   if (in(w, {"is", "was"})) return k + 1 < to && in(t[k + 1], {"to", "that"});
+  if (in(w, {"has", "have", "had"})) return !(k + 1 < to && in(t[k + 1], {"to", "been", "got"}));
   if (in(w, {"the", "a", "an"})) return k + 1 < to && chatter(t, k + 1, to);
   return !in(w, {"and", "or", "but", "while", "unless", "not", "no", "never", "without", "except", "until", "before",
-                 "after", "only", "if", "when", "once", "whenever", "are", "were", "be", "been", "being", "has", "have",
-                 "had", "gets", "turns", "goes", "market", "markets", "trend", "trending", "uptrend", "downtrend",
+                 "after", "only", "if", "when", "once", "whenever", "are", "were", "be", "been", "being", "gets", "turns", "goes", "market", "markets", "trend", "trending", "uptrend", "downtrend",
                  "regime", "volatility", "volatile", "sector", "index", "breadth", "bull", "bear", "dollar", "bitcoin",
                  "oil", "rates", "fed", "economy", "it", "its", "it's", "both", "either", "neither", "up", "down",
                  "green", "red", "strong", "weak", "rising", "falling", "zero", "open", "it'll", "its", "+", "-",
@@ -437,8 +455,10 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           break;
         }
       }
-      rc.after = !rc.further && from < to && (t[from] == "after" || t[from] == "following");
+      // "after X, buy when Y", "wait for X, then buy when Y": X happens first.
+      rc.after = !rc.further && from < to && in(t[from], {"after", "following", "wait", "waiting"});
       if (rc.after) ++from;
+      if (rc.after && from < to && in(t[from], {"for", "until", "till"})) ++from;
       rc.opens_with_when = !rc.further && from < to && in(t[from], {"if", "when", "once", "whenever", "every", "each"});
       while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
       while (to > from && trailing_connector(t, to - 1, from)) --to;
@@ -446,6 +466,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       std::size_t chat = from;
       while (chat < to && chatter(t, chat, to)) ++chat;
       if (chat > from && chat < to) {
+        rc.after = rc.after || std::any_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(chat),
+                                           [](const std::string& w) { return in(w, {"wait", "waiting"}); });
         from = chat;
         while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
         if (!rc.opens_with_when) rc.opens_with_when = from > 0 && in(t[from - 1], {"if", "when", "once", "whenever"});
@@ -459,6 +481,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       try {
         if (rc.role == Role::none && !has_trading_content(t, from, to)) {
           // An aside: "I've been watching it for a while".
+        } else if (ConditionReader pair(t, from, to, referents, timeframe); rc.role == Role::none && pair.read_pair()) {
+          // "QQQ 10/30 SMA cross.": the pair later words call "the cross up".
+          return std::nullopt;
         } else if (rc.role == Role::none && !rc.opens_with_when && !rc.after && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
                      return in(w, {">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "crosses", "cross", "golden", "death", "between", "positive", "negative", "higher", "lower", "reaches", "hits", "exceeds", "tops"});
                    })) {
