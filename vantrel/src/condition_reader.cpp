@@ -136,6 +136,14 @@ std::vector<double> ConditionReader::settings() {
 json::object ConditionReader::moving_average(const char* kind, std::optional<int> length) {
   const std::vector<double> after = settings();
   if (!after.empty()) length = whole(after.front(), "moving-average length");
+  // "sell when it gets back to the SMA": the one such average named before.
+  if (!length) {
+    std::set<int> named;
+    for (const json::object& c : ref_.history)
+      for (const char* side : {"left", "right"})
+        if (c.at(side).at("indicator") == kind) named.insert(static_cast<int>(c.at(side).at("period").as_int64()));
+    if (named.size() == 1) length = *named.begin();
+  }
   if (!length) fail(std::string("the ") + (kind[0] == 's' ? "SMA" : "EMA") + " needs a length, e.g. '50-day SMA'");
   return json::object{{"indicator", kind}, {"period", *length}};
 }
@@ -564,7 +572,7 @@ std::optional<json::object> ConditionReader::named_event() {
     return std::nullopt;
   }
   if (!ref_.last_pair) fail("a cross of what? Name the two values first");
-  const json::object& last = *ref_.last_pair;
+  const json::object& last = ref_.last_cross ? *ref_.last_cross : *ref_.last_pair;
   const std::string direction = *op == "reverse" ? flipped(std::string(last.at("op").as_string())) : *op;
   return json::object{{"left", last.at("left")}, {"op", direction}, {"right", last.at("right")}};
 }
@@ -864,6 +872,9 @@ void ConditionReader::read_conditions(json::array& all) {
     const json::object& left = lefts.front();
     std::optional<json::object> other;
     for (auto c = ref_.history.rbegin(); c != ref_.history.rend() && !other; ++c) {
+      json::object a = c->at("left").as_object(), b = c->at("right").as_object();
+      a.erase("shift"), b.erase("shift");
+      if (a == b) continue;  // "is rising" compares a line with itself
       if (c->at("left").as_object() == left) other = c->at("right").as_object();
       else if (c->at("right").as_object() == left) other = c->at("left").as_object();
     }
@@ -917,7 +928,14 @@ void ConditionReader::record(const json::object& condition) {
   previous_left_ = left;
   ref_.last = condition;
   ref_.history.push_back(condition);
-  if (left.at("indicator") != "value" && condition.at("right").at("indicator") != "value") ref_.last_pair = condition;
+  // Two lines make a pair that "the reverse cross" can name; a line against
+  // itself some bars back ("is rising") does not, and a cross outranks a state.
+  json::object right = condition.at("right").as_object(), unshifted = left;
+  right.erase("shift"), unshifted.erase("shift");
+  if (left.at("indicator") != "value" && right.at("indicator") != "value" && right != unshifted) {
+    ref_.last_pair = condition;
+    if (condition.at("op") == "crosses_above" || condition.at("op") == "crosses_below") ref_.last_cross = condition;
+  }
 }
 
 json::array ConditionReader::read() {
@@ -930,7 +948,18 @@ json::array ConditionReader::read() {
     skip_fillers();
     if (i_ >= end_) break;
     if (peek() == "," && in(peek(1), {"and", "or"})) ++i_;
-    if (accept_any({"and", "&", "+", "while", "with", "but"})) {
+    // "as long as", "provided (that)": one more condition, like "and".
+    const auto lead = [&](std::initializer_list<const char*> words) {
+      std::size_t k = 0;
+      for (const char* w : words)
+        if (peek(k++) != w) return false;
+      i_ += words.size();
+      return true;
+    };
+    if (lead({"as", "long", "as"}) || lead({"so", "long", "as"}) || lead({"provided", "that"}) || lead({"provided"}) ||
+        lead({"providing"})) {
+    } else if (accept_any({"and", "&", "+", "while", "with", "but"})) {
+      accept("only");
       accept_any({"when", "if", "while"});
     } else if (peek() == "only" && in(peek(1), {"if", "when", "while"})) {
       i_ += 2;
@@ -963,6 +992,7 @@ bool ConditionReader::read_pair() {
       accept_any({"system", "strategy", "setup", "approach", "signal", "signals"});
       if (right && right->at("indicator") == left->at("indicator") && i_ == end_ && pending_.empty()) {
         ref_.last_pair = json::object{{"left", *left}, {"op", "crosses_above"}, {"right", *right}};
+        ref_.last_cross = ref_.last_pair;
         return true;
       }
     }

@@ -18,6 +18,7 @@ struct Referents {
   std::vector<boost::json::object> history;      // every condition read, in order
   std::optional<boost::json::object> last;       // the last condition read
   std::optional<boost::json::object> last_pair;  // the last one between two lines, for "the reverse cross"
+  std::optional<boost::json::object> last_cross; // the last cross between two lines, which that names first
   std::optional<boost::json::object> last_macd;  // lengths of the MACD named last
   std::optional<boost::json::object> last_bands; // length and width of the Bollinger Bands named last
   std::optional<int> last_rsi_period;           // length of the RSI named last with one

@@ -10,7 +10,7 @@ namespace vantrel::prompt {
 
 Tokens tokenize(const std::string& text) {
   static const std::regex token(
-      R"(\$|\d+(?:\.\d+)?|[a-z]+(?:['’][a-z]+)?|->|=>|>=|<=|[()<>:,.;=\n!?&/+])");
+      R"(\$|\d+(?:\.\d+)?|[a-z]+(?:['’][a-z]+)?|->|=>|>=|<=|[()<>:,.;=\n!?&/+%])");
   Tokens out;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
     std::string t = it->str();
@@ -73,7 +73,8 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
       {"gainer", "scans"}, {"gainers", "scans"}, {"whichever", "choosing between symbols"},
       {"rotation", "choosing between symbols"}, {"premarket", "time of day"}, {"morning", "time of day"},
       {"afternoon", "time of day"}, {"eod", "time of day"}, {"bell", "time of day"}, {"overnight", "time of day"},
-      {"monday", "days of the week"}, {"tuesday", "days of the week"}, {"tues", "days of the week"},
+      {"monday", "days of the week"}, {"mondays", "days of the week"}, {"tuesdays", "days of the week"},
+      {"wednesdays", "days of the week"}, {"thursdays", "days of the week"}, {"fridays", "days of the week"}, {"tuesday", "days of the week"}, {"tues", "days of the week"},
       {"wednesday", "days of the week"}, {"thursday", "days of the week"}, {"thurs", "days of the week"},
       {"friday", "days of the week"}, {"quarter", "fundamentals"}, {"revenue", "fundamentals"},
       {"gap", "gaps"}, {"gaps", "gaps"}, {"half", "partial exits"}, {"scale", "scaling in or out"},

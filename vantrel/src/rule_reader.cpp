@@ -479,12 +479,19 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     }
     if (from < to) {
       try {
-        if (rc.role == Role::none && !has_trading_content(t, from, to)) {
+        // "only when the market is in an uptrend", "if the sector is strong": a condition
+        // by its form, read or refused even without a trading word.
+        const bool condition_form =
+            rc.further || (rc.opens_with_when && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
+                             return in(w, {"is", "are", "was", "were", "turns", "gets", "goes", "rises", "falls", "stays",
+                                           "looks", "in", "has", "have"});
+                           }));
+        if (rc.role == Role::none && !condition_form && !has_trading_content(t, from, to)) {
           // An aside: "I've been watching it for a while".
         } else if (ConditionReader pair(t, from, to, referents, timeframe); rc.role == Role::none && pair.read_pair()) {
           // "QQQ 10/30 SMA cross.": the pair later words call "the cross up".
           return std::nullopt;
-        } else if (rc.role == Role::none && !rc.opens_with_when && !rc.after && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
+        } else if (rc.role == Role::none && !rc.opens_with_when && !rc.after && !rc.further && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
                      return in(w, {">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "crosses", "cross", "golden", "death", "between", "positive", "negative", "higher", "lower", "reaches", "hits", "exceeds", "tops"});
                    })) {
           // A value named on its own becomes what "it" means: "I like a 10-period RSI";
