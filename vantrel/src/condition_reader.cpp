@@ -322,7 +322,9 @@ std::optional<json::object> ConditionReader::single_operand() {
       // "the 20 and 50 EMA": the name after the last length goes with every one.
       return json::object{{"indicator", *kind}, {"period", whole(std::stod(n), "length")}};
     } else {
-      accept_any({"level", "line"});
+      // "the 200" alone: a price, or the 200-day average as traders say? Only the words after tell.
+      if (i_ >= 2 && t_[i_ - 2] == "the" && !in(peek(), {"level", "line", "mark"})) the_number_ = n;
+      accept_any({"level", "line", "mark"});
       return value_operand(std::stod(n));
     }
   }
@@ -386,6 +388,10 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   if (name == "signal") return accept("line"), macd("signal");
   if (name == "histogram" || name == "hist") return macd("histogram");
+  if (in(name, {"upper", "lower"}) && peek() == "than") {
+    --i_;  // "lower than": a comparison, not a band
+    return std::nullopt;
+  }
   if (in(name, {"upper", "lower", "middle", "mid"})) {
     const std::string band = name == "mid" ? "middle" : name;
     return widened(bands(band, length));
@@ -782,7 +788,8 @@ void ConditionReader::read_conditions(json::array& all) {
     accept_any({"lines", "averages", "of"});
     accept("them");
     lefts = {ref_.last->at("left").as_object(), ref_.last->at("right").as_object()};
-  } else if (std::optional<json::object> left = operand()) {
+  } else if (std::optional<json::object> left = (accept("both"), operand())) {
+    // "both the 20 EMA and the 50 EMA are above ...": the list comes below.
     lefts.push_back(*left);
     // "EMA(8)/EMA(34) cross up", "the 20/50 EMA": the two values first, the cross after.
     if (peek() == "/") {
@@ -835,6 +842,7 @@ void ConditionReader::read_conditions(json::array& all) {
     return;
   }
   std::vector<json::object> rights;
+  the_number_.reset();
   std::optional<int> back;  // the value compared with itself, this many bars back
   if (slope_) back = 1;
   if (implied_right_) right = *implied_right_;
@@ -894,6 +902,9 @@ void ConditionReader::read_conditions(json::array& all) {
       if (left_scale != right_scale && left_scale != "value" && right_scale != "value")
         fail("compares " + scale_name(left_scale) + " with " + scale_name(right_scale) + ", which are not on one scale");
       if (r == left) fail("compares a value with itself");
+      if (the_number_ && right_scale == "value" && left_scale == "price")
+        fail("'the " + *the_number_ + "' could be a price or an average: write '$" + *the_number_ + "' or the average, e.g. '" +
+             *the_number_ + "-day SMA'");
       json::object condition{{"left", left}, {"op", *op}, {"right", r}};
       record(condition);
       all.push_back(std::move(condition));

@@ -64,7 +64,8 @@ class ConditionReader {
   std::optional<std::string> cross_way_;
   void record(const boost::json::object& condition);
   bool bare_cross_ = false;
-  bool slope_ = false;  // the comparison is with the value itself a bar back ("is rising")
+  bool slope_ = false;
+  std::optional<std::string> the_number_;  // the value was written "the 200", which may mean an average  // the comparison is with the value itself a bar back ("is rising")
   std::vector<boost::json::object> pending_;  // conditions said on the way ("a rising SMA")
 
   const std::string& peek(std::size_t ahead = 0) const;

@@ -85,6 +85,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bprev\b)"), " previous "},
       {std::regex(R"(\bas\s+soon\s+as\b)"), " once "},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
+      // "and let the cross handle the rest": the exits already said do the work.
+      {std::regex(R"(\b(?:and\s+)?let\s+(?:the\s+)?(?:[a-z]+\s+){0,3}?(?:handle|do|take\s+care\s+of|manage)\s+(?:the\s+)?(?:rest|exits?|exiting|work)\b)"), " "},
       // Why a level matters is no condition of its own.
       {std::regex(R"(\bafter\s+being\s+(?:oversold|overbought)\b)"), " "},
       // Ways out a trader says are absent are no rule of their own.

@@ -481,11 +481,18 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       try {
         // "only when the market is in an uptrend", "if the sector is strong": a condition
         // by its form, read or refused even without a trading word.
+        const auto any_of = [&](std::size_t a, std::size_t b, std::initializer_list<const char*> words) {
+          return std::any_of(t.begin() + static_cast<std::ptrdiff_t>(a), t.begin() + static_cast<std::ptrdiff_t>(b),
+                             [&](const std::string& w) { return in(w, words); });
+        };
         const bool condition_form =
-            rc.further || (rc.opens_with_when && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
-                             return in(w, {"is", "are", "was", "were", "turns", "gets", "goes", "rises", "falls", "stays",
-                                           "looks", "in", "has", "have"});
-                           }));
+            rc.further || any_of(c.begin, c.end, {"unless", "except", "excluding"}) ||
+            // "wait for a gap down": an event first; "wait for a pullback" alone only sums up the rules.
+            (rc.after && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(c.begin), t.begin() + static_cast<std::ptrdiff_t>(c.end),
+                                     [](const std::string& w) { return named_only_when_unread(w); })) ||
+            (any_of(c.begin, c.end, {"when", "if", "whenever", "while", "once"}) &&
+             any_of(c.begin, c.end, {"is", "are", "was", "were", "turns", "gets", "goes", "rises", "falls", "stays", "looks",
+                                     "drops", "moves", "gaps", "gapped", "opens", "closes"}));
         if (rc.role == Role::none && !condition_form && !has_trading_content(t, from, to)) {
           // An aside: "I've been watching it for a while".
         } else if (ConditionReader pair(t, from, to, referents, timeframe); rc.role == Role::none && pair.read_pair()) {
@@ -515,6 +522,31 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           const bool filter = rc.role == Role::filter || rc.role == Role::only_entry;
           std::optional<json::object> subject = referents.subject;
           if (filter) referents.subject.reset();
+          // "a 2-period RSI below 10 tends to mark short-term lows": what the condition
+          // usually does is no part of it. Only such words of explanation are dropped.
+          if (rc.role == Role::none) {
+            std::optional<json::array> read;
+            const Referents before = referents;
+            try {
+              ConditionReader whole(t, from, to, referents, timeframe);
+              read = whole.read();
+            } catch (const Unread& u) {
+              referents = before;
+              std::size_t why = u.at;
+              if (why < to && in(t[why], {"that", "which"})) ++why;
+              if (!(u.at > from && why < to &&
+                    in(t[why], {"tends", "tend", "usually", "often", "typically", "generally", "seems", "seem", "marks"}) &&
+                    !has_trading_content(t, why, to)))
+                throw;
+              to = u.at;
+            }
+            if (read) {
+              rc.condition = std::move(read);
+              if (filter) referents.subject = subject;
+              if (rc.role == Role::none && !rc.condition) return std::nullopt;
+              return rc;
+            }
+          }
           ConditionReader reader(t, from, to, referents, timeframe);
           if (rc.role == Role::long_entry) reader.set_cross_way("crosses_above");
           if (rc.role == Role::short_entry) reader.set_cross_way("crosses_below");
@@ -591,10 +623,10 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       continue;
     }
     if (rc.joins) {
-      if (unclaimed.size() < 2) refuse_words(t, rc.begin, rc.end, "which conditions? Say them in the rule");
       json::array all;
       for (const json::array& u : unclaimed)
         for (const auto& c : u) all.push_back(c);
+      if (all.size() < 2) refuse_words(t, rc.begin, rc.end, "which conditions? Say them in the rule");
       unclaimed.clear();
       rc.condition = json::array{std::move(all)};
       rules.push_back(std::move(rc));
