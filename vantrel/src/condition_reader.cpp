@@ -480,6 +480,16 @@ std::optional<json::object> ConditionReader::average_named_before(double length)
   return std::nullopt;
 }
 
+// The way a cross goes, written after what it crosses: "crosses 21 EMA up",
+// "crosses 30 from below" (upward), "from above" (downward).
+std::optional<std::string> ConditionReader::cross_way_after() {
+  if (up_word(peek())) return ++i_, "crosses_above";
+  if (down_word(peek())) return ++i_, "crosses_below";
+  if (peek() == "from" && in(peek(1), {"below", "under", "beneath"})) return i_ += 2, "crosses_above";
+  if (peek() == "from" && in(peek(1), {"above", "over"})) return i_ += 2, "crosses_below";
+  return std::nullopt;
+}
+
 // "it was 3 bars ago", "on the previous bar", "yesterday": the value being
 // compared, that many bars back. nullopt when the words say no such thing.
 std::optional<int> ConditionReader::self_shift() {
@@ -653,6 +663,9 @@ std::optional<std::string> ConditionReader::comparator() {
     bare_cross_ = true;
     return "cross";
   }
+  // Chart talk: the price "reclaims" a line it was under and "loses" one it was over.
+  if (in(verb, {"reclaims", "reclaim", "reclaimed", "reclaiming", "recaptures", "recapture"})) return ++i_, "crosses_above";
+  if (in(verb, {"loses", "lose", "lost", "losing"})) return ++i_, "crosses_below";
   if (in(verb, {"xover", "crossover"})) return ++i_, "crosses_above";
   if (in(verb, {"xunder", "crossunder"})) return ++i_, "crosses_below";
   // A level reached from below.
@@ -822,10 +835,9 @@ void ConditionReader::read_conditions(json::array& all) {
     fail("expected a comparison such as 'crosses above' or 'is below'");
   }
   if (*op == "cross" && right) {
-    if (up_word(peek())) op = "crosses_above";
-    else if (down_word(peek())) op = "crosses_below";
+    if (const auto way = cross_way_after()) op = *way;
+    else if (cross_way_) op = *cross_way_;  // "9/21 EMA cross long"
     else fail("say which way it crosses: up or down");
-    ++i_;
   }
   // A comparison with no value before it compares the value the text is about.
   if (lefts.empty()) lefts.push_back(previous_left_ ? *previous_left_ : ref_.subject ? *ref_.subject : column("close"));
@@ -861,10 +873,8 @@ void ConditionReader::read_conditions(json::array& all) {
   if (*op == "cross" || *op == "break") {
     if (*op == "cross") {
       if (!right) fail("a cross of what?");
-      if (up_word(peek())) op = "crosses_above";
-      else if (down_word(peek())) op = "crosses_below";
+      if (const auto way = cross_way_after()) op = *way;
       else fail("say which way it crosses: up or down");
-      ++i_;
     } else {
       if (!right) fail("a break of what?");
       const std::string kind(right->at("indicator").as_string());

@@ -77,6 +77,7 @@ class ConditionReader {
   void read_conditions(boost::json::array& all);
   std::optional<std::string> comparator();
   std::optional<std::string> cross_direction_after();
+  std::optional<std::string> cross_way_after();
   std::optional<boost::json::object> named_event();
   std::optional<boost::json::object> operand();
   std::optional<boost::json::object> single_operand();

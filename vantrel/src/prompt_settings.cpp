@@ -130,7 +130,7 @@ void read_settings(std::string& text, json::object& out) {
   static const std::regex bare_stop(R"(\bsl\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" EVERY_TRADE);
   static const std::regex bare_target(R"(\btp\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" EVERY_TRADE);
   static const std::regex shares(LEAD R"(\b(\d+)\s*shares?\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
-  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest)\s*(?:of|:|=)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+per\s+trade)?|position\s+size)|\bposition\s+size\s*(?:of|:|=)?\s*)" NUM R"(\s*%)");
+  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest)\s*(?:of|:|=)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+per\s+trade)?|(?:position\s+)?size)|\bposition\s+size\s*(?:of|:|=)?\s*)" NUM R"(\s*%)");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
   static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)");
@@ -198,6 +198,7 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
       R"(|\b(?:hold(?:ing)?|keep(?:ing)?|stay(?:ing)?\s+in)\s+(?:(?:it|them|each|every|the|a|all|my|one|your)\s+)?(?:trades?|positions?)?\s*(?:for\s+)?)" UPTO R"((\d+)\s*)" UNIT
       R"(|\b(?:max(?:imum)?\s+)?(?:holding|hold)\s+(?:period|time)\s*(?:of|:|=|is)?\s*)" UPTO R"((\d+)\s*)" UNIT
       R"(|\btime[- ](?:stop|exit)\s*(?:of|at|after|:|=|is)?\s*(\d+)\s*)" UNIT
+      R"(|(?:\bor\s+)(\d+)\s*)" UNIT R"(\b(?:\s+later)?)"
       R"(|\b(\d+)\s*-?\s*)" UNIT R"(\s+(?:max(?:imum)?\s+)?(?:holding\s+(?:period|time)|hold|time[- ](?:stop|exit)))"
       R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first))?)");
 #undef UNIT
@@ -225,8 +226,8 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
   if (out.contains("stop_loss_atr") || out.contains("take_profit_atr"))
     consume(text, atr_length, [&](const std::smatch& m) { once("atr_period", std::stoi(m[1])); });
   consume(text, time_exit, [&](const std::smatch& m) {
-    const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11}));
-    const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12});
+    const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13}));
+    const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14});
     // A holding time in days is a number of bars only on daily bars (a session
     // of intraday bars has no fixed count); in minutes or hours, only when the
     // bars divide it.

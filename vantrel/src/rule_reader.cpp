@@ -213,7 +213,10 @@ std::vector<Clause> clauses_of(const Tokens& t) {
       continue;
     }
     // "buy rsi(14) < 30 sell rsi(14) > 70": a verb straight after a number starts a new rule.
-    if (i > begin && (is_number(t[i - 1]) || t[i - 1] == ")") && in(t[i], {"buy", "sell", "short", "cover", "exit"}) &&
+    if (i > begin &&
+        (is_number(t[i - 1]) || in(t[i - 1], {")", "sma", "ema", "ma", "rsi", "macd", "band", "high", "low", "average",
+                                                "signal", "line", "histogram", "zero", "atr", "bb", "level"})) &&
+        in(t[i], {"buy", "sell", "short", "cover", "exit"}) &&
         role_at(t, i, t.size()).role != Role::none && i + 1 < t.size() && !sentence_end(t[i + 1]) && t[i + 1] != ",") {
       close(i);
       begin = i;
