@@ -182,7 +182,69 @@ const Written written[] = {
     // The golden cross enters, the death cross leaves.
     {"AMZN: golden cross in, death cross out, 0.1% comm",
      R"({"symbol":"AMZN","entry":)" SMA50_200("crosses_above") R"(,"exit":)" SMA50_200("crosses_below") R"(,
-         "commission_pct":0.1})"},
+         "commission_pct":0.1})"},    // One comparison with several values; the name after the last length goes with every one.
+    {"Buy SPY when the close is above both the 50-day and the 200-day EMA and RSI(14) falls below 40. Sell when "
+     "the close is below the 20 and 50 SMA.",
+     R"({"symbol":"SPY","entry":[[)" COND(CLOSE, "above", EMA(50)) "," COND(CLOSE, "above", EMA(200)) ","
+         COND(RSI(14), "crosses_below", VALUE(40)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SMA(20)) "," COND(CLOSE, "below", SMA(50)) "]]}"},
+    // Two lines compared together, and "both" meaning the two just compared.
+    {"Buy NKE when the MACD line crosses above the signal line while both are below zero. Sell when both the 20 "
+     "EMA and the 50 EMA are below the 200 EMA.",
+     R"({"symbol":"NKE","entry":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) ","
+         COND(MACD("line"), "below", VALUE(0)) "," COND(MACD("signal"), "below", VALUE(0)) R"(]],
+         "exit":[[)" COND(EMA(20), "below", EMA(200)) "," COND(EMA(50), "below", EMA(200)) "]]}"},
+    // A pair of averages named on its own, then its bullish and bearish crosses.
+    {"My uncle trades Exxon with a 20/50 EMA crossover, buying on the bullish cross and selling on the bearish one.",
+     R"({"symbol":"XOM","entry":[[)" COND(EMA(20), "crosses_above", EMA(50)) R"(]],
+         "exit":[[)" COND(EMA(20), "crosses_below", EMA(50)) "]]}"},
+    // A cross without a way takes the entry's; "50/200" before a golden cross are its lengths.
+    {"tsla 1h - 9/21 ema cross long, exit on cross back, 2% trail",
+     R"({"symbol":"TSLA","timeframe":"1 hour","entry":[[)" COND(EMA(9), "crosses_above", EMA(21)) R"(]],
+         "exit":[[)" COND(EMA(9), "crosses_below", EMA(21)) R"(]],"trailing_stop_pct":2})"},
+    {"COST daily, 20/100 golden cross, 15% TP, 7% SL.",
+     R"({"symbol":"COST","entry":[[)" COND(SMA(20), "crosses_above", SMA(100)) R"(]],"take_profit_pct":15,
+         "stop_loss_pct":7})"},
+    // A slope is the line against itself a bar (or some bars) back, adjective or verb.
+    {"Buy LLY when the close is above a rising 50-day SMA. Sell when the 50-day SMA is lower than it was 5 bars ago.",
+     R"({"symbol":"LLY","entry":[[)" COND(CLOSE, "above", SMA(50)) "," COND(SMA(50), "above", R"({"indicator":"sma","period":50,"shift":1})") R"(]],
+         "exit":[[)" COND(SMA(50), "below", R"({"indicator":"sma","period":50,"shift":5})") "]]}"},
+    // Chatter before the rule, and a loose idea defined by the words after it.
+    {"The strategy I have in mind for Pfizer is to wait for the 20-day EMA to cross above the 50-day EMA and then "
+     "buy. So I want to get out when momentum fades, which I'll define as the close crossing below the 50-day EMA.",
+     R"({"symbol":"PFE","entry":[[)" COND(EMA(20), "crosses_above", EMA(50)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", EMA(50)) "]]}"},
+    // "After X" adds nothing when the rule's cross back implies X.
+    {"On Chevron (CVX), after the close drops below the lower Bollinger Band, I buy when the close comes back above "
+     "it. I sell when the close reaches the upper band.",
+     R"({"symbol":"CVX","entry":[[)" COND(CLOSE, "crosses_above", BB("lower")) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_above", BB("upper")) "]]}"},
+    // Conditions said first, then "when both are true"; an explanation after a condition is an aside.
+    {"For XOM a 2-period RSI below 10 tends to mark lows, as long as the close is above the 200-day SMA. So buy "
+     "when both are true, and sell when the close is above the 5-day SMA.",
+     R"({"symbol":"XOM","entry":[[)" COND(RSI(2), "below", VALUE(10)) "," COND(CLOSE, "above", SMA(200)) R"(]],
+         "exit":[[)" COND(CLOSE, "above", SMA(5)) "]]}"},
+    // "Otherwise flat" ends the trade when the one state of the entry ends.
+    {"IWM weekly: be long when the close is above the 10-week SMA, otherwise stay in cash.",
+     R"({"symbol":"IWM","timeframe":"1 week","entry":[[)" COND(CLOSE, "above", SMA(10)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SMA(10)) "]]}"},
+    // "A -> buy if B" is A and B; "+" joins too; "from below" says the way.
+    {"sbux daily: close dips under 50ema -> buy if close > 200ema + rsi(14) < 50. sell when rsi crosses 70 from below",
+     R"({"symbol":"SBUX","entry":[[)" COND(CLOSE, "crosses_below", EMA(50)) "," COND(CLOSE, "above", EMA(200)) ","
+         COND(RSI(14), "below", VALUE(50)) R"(]],"exit":[[)" COND(RSI(14), "crosses_above", VALUE(70)) "]]}"},
+    // Minutes and hours in bars of their size; 60-minute bars are hourly.
+    {"Buy KO on 60-minute bars when RSI(14) < 30 and hold for 3 hours. Slippage is about 5 basis points.",
+     R"({"symbol":"KO","timeframe":"1 hour","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],
+         "exit_after_bars":3,"slippage_pct":0.05})"},
+    {"Buy AMD on 5-minute bars when the close breaks above the 30-minute high. Hold each trade for 1 hour.",
+     R"({"symbol":"AMD","timeframe":"5 mins",
+         "entry":[[)" COND(CLOSE, "crosses_above", R"({"indicator":"highest_high","period":6})") R"(]],
+         "exit_after_bars":12})"},
+    // The role named as a noun; "the opposite" of a one-condition rule.
+    {"Use hourly candles on AMZN. The signal to buy is the MACD line crossing above the signal line. Sell when the "
+     "opposite happens.",
+     R"({"symbol":"AMZN","timeframe":"1 hour","entry":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) R"(]],
+         "exit":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) "]]}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -261,6 +323,35 @@ const Unreadable unreadable[] = {
     {"Buy AAPL on hourly bars when the close is above yesterday's high, sell when RSI > 70",
      "could not read 'buy on bars when the close is above yesterday's high': 'yesterday' on '1 hour' bars is not one "
      "bar back at 'yesterday's high'"},
+    // Words that make a condition by their form are read or refused, never skipped as asides.
+    {"Buy MSFT when the 20 EMA crosses above the 50 EMA, sell on the reverse cross, only when the market is in an "
+     "uptrend.",
+     "could not read 'only when the market is in an uptrend': unknown indicator or value at 'market is in an "
+     "uptrend'"},
+    {"Buy AAPL when the close crosses above the 20-day SMA, unless it gapped up. Sell on a 5% stop.",
+     "could not read 'unless it gapped up': not understood"},
+    {"Wait for a gap down, then buy SPY when the close crosses above the open. 3% stop.",
+     "the strategy uses gaps ('gap'), which the backtest does not have"},
+    // One event after another is not a condition.
+    {"After RSI(2) falls below 10, buy IBM when the close crosses above the 5-day SMA. 5% stop.",
+     "could not read 'after rsi (2) falls below 10, buy when the close crosses above the 5 day sma': one event after "
+     "another ('after ...') is not a condition the backtest can test"},
+    // A definition replaces one loose condition, not a rule with others beside it.
+    {"Buy AAPL when RSI(14) < 30 and breadth is strong, meaning the close is above the 200 SMA. Sell when RSI > 70.",
+     "could not read 'buy when rsi (14) < 30 and breadth is strong': unknown indicator or value at 'breadth is "
+     "strong'"},
+    // "Otherwise" needs an entry of one state; "the 200" may be a price or an average.
+    {"Buy SPY when the 50 SMA crosses above the 200 SMA, otherwise stay flat.",
+     "could not read 'otherwise stay flat': 'otherwise' fits an entry of one condition that holds or not, like 'close "
+     "above the 200-day SMA'"},
+    {"Buy SPY when the close is above the 200. 5% stop.",
+     "could not read 'buy when the close is above the 200': 'the 200' could be a price or an average: write '$200' "
+     "or the average, e.g. '200-day SMA'"},
+    {"Buy SPY when RSI(2) is below 10 and the close is above the 200 SMA, sell when the opposite happens.",
+     "could not read 'sell when the opposite happens': the opposite of what? Say the condition"},
+    {"Buy AMD on 5-minute bars when the close breaks above the 7-minute high. 2% stop.",
+     "could not read 'buy on bars when the close breaks above the 7 minute high': a length of 7 minute on '5 mins' "
+     "bars is not a whole number of bars at '7 minute high'"},
     {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA on 5-minute bars, sell on the reverse cross",
      "could not read 'buy when the 50 day sma crosses above the 200 day sma on bars': a length in days on '5 mins' "
      "bars at '50 day sma crosses above the 200 day sma'"},

@@ -4,6 +4,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <type_traits>
 
 #include "prompt_parts.hpp"
 #include "prompt_words.hpp"
@@ -16,6 +17,7 @@ namespace json = boost::json;
 namespace {
 
 // Every match of `pattern` in `text`, blanked once read.
+// `on_match` may return false to leave a match where it is, for a later reader.
 template <class OnMatch>
 void consume(std::string& text, const std::regex& pattern, OnMatch on_match) {
   std::smatch match;
@@ -23,8 +25,10 @@ void consume(std::string& text, const std::regex& pattern, OnMatch on_match) {
   while (std::regex_search(from, text.cend(), match, pattern)) {
     const auto at = static_cast<std::size_t>(match[0].first - text.cbegin());
     const auto length = static_cast<std::size_t>(match.length(0));
-    on_match(match);
-    blank(text, at, length);
+    bool taken = true;
+    if constexpr (std::is_same_v<decltype(on_match(match)), bool>) taken = on_match(match);
+    else on_match(match);
+    if (taken) blank(text, at, length);
     from = text.cbegin() + static_cast<std::ptrdiff_t>(at + length);
   }
 }
@@ -64,13 +68,20 @@ std::string read_timeframe(std::string& text) {
       "15 mins", "20 mins", "30 mins", "1 hour", "2 hours", "3 hours", "4 hours", "8 hours", "1 day", "1 week",
       "1 month"};
 
+  // "hold for 3 hours", "after 30 minutes": a holding time, not the bars.
+  static const std::regex duration_before(
+      R"((?:\b(?:for|after|hold|holding|within|in|max|maximum|to|most|than|every|least)\s*)$)");
+  static const std::regex bars_after(R"(^\s*(?:bars?|candles?|charts?|timeframe|tf)\b)");
   std::set<std::string> found;
   for (const auto& size : sizes) {
     consume(text, size.pattern, [&](const std::smatch& m) {
       if (size.unit_many.empty()) {
         found.insert(size.unit_one);
-        return;
+        return true;
       }
+      const std::string before(m.prefix().first + std::max<std::ptrdiff_t>(0, m.prefix().length() - 24), m.prefix().second);
+      if (std::regex_search(before, duration_before) && !std::regex_search(m.suffix().first, m.suffix().second, bars_after))
+        return false;
       const std::string count = m[1].matched ? m[1].str() : m[2].str();
       const int n = std::stoi(count);
       // "60-minute bars" are hourly bars.
@@ -78,6 +89,7 @@ std::string read_timeframe(std::string& text) {
         found.insert(n == 60 ? "1 hour" : std::to_string(n / 60) + " hours");
       else
         found.insert(n == 1 ? size.unit_one : std::to_string(n) + size.unit_many);
+      return true;
     });
   }
   if (found.size() > 1) {

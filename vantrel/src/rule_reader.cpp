@@ -676,8 +676,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       // A golden or death cross on its own is the entry.
       if (rc.condition->size() == 1 && rc.condition->at(0).as_array().size() == 1) {
         const json::object& c = rc.condition->at(0).as_array()[0].as_object();
-        const json::object sma50{{"indicator", "sma"}, {"period", 50}}, sma200{{"indicator", "sma"}, {"period", 200}};
-        if (c.at("left") == sma50 && c.at("right") == sma200 &&
+        const bool named = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(rc.begin), t.begin() + static_cast<std::ptrdiff_t>(rc.end),
+                                       [](const std::string& w) { return in(w, {"golden", "death"}); });
+        if (named && in(std::string(c.at("op").as_string()), {"crosses_above", "crosses_below"}) &&
             std::none_of(rules.begin(), rules.end(), [](const ReadClause& r) { return r.role != Role::exit; })) {
           rc.role = c.at("op") == "crosses_above" ? Role::long_entry : Role::short_entry;
           rules.push_back(std::move(rc));
