@@ -33,6 +33,14 @@ void consume(std::string& text, const std::regex& pattern, OnMatch on_match) {
   }
 }
 
+// `consume` for a pattern that cannot match without one of `keys`: the plain
+// search for the words is far cheaper than running the pattern at every position.
+template <class OnMatch>
+void consume(std::string& text, std::initializer_list<const char*> keys, const std::regex& pattern, OnMatch on_match) {
+  if (std::any_of(keys.begin(), keys.end(), [&](const char* key) { return text.find(key) != std::string::npos; }))
+    consume(text, pattern, on_match);
+}
+
 double to_number(std::string digits) {
   digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
   return std::stod(digits);
@@ -155,33 +163,33 @@ void read_settings(std::string& text, json::object& out) {
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
 
-  consume(text, trailing_first, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(m[1])); });
-  consume(text, trailing, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(m[1])); });
-  consume(text, pair, [&](const std::smatch& m) {
+  consume(text, {"trail"}, trailing_first, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(m[1])); });
+  consume(text, {"trail"}, trailing, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(m[1])); });
+  consume(text, {"+"}, pair, [&](const std::smatch& m) {
     once("take_profit_pct", to_number(m[1]));
     once("stop_loss_pct", to_number(m[2]));
   });
-  consume(text, stop_first, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
-  consume(text, target_first, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
-  consume(text, stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
-  consume(text, target, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
-  consume(text, bare_stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
-  consume(text, bare_target, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
-  consume(text, commission_pct, [&](const std::smatch& m) {
+  consume(text, {"stop", "sl"}, stop_first, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
+  consume(text, {"target", "tp", "profit"}, target_first, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
+  consume(text, {"stop", "sl"}, stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
+  consume(text, {"target", "tp", "profit"}, target, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
+  consume(text, {"sl"}, bare_stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
+  consume(text, {"tp"}, bare_target, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
+  consume(text, {"comm", "fee"}, commission_pct, [&](const std::smatch& m) {
     once("commission_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
-  consume(text, commission_fixed,
+  consume(text, {"$"}, commission_fixed,
           [&](const std::smatch& m) { once("commission_per_trade", to_number(first_of(m, {1, 2}))); });
-  consume(text, no_commission, [&](const std::smatch&) { once("commission_pct", 0.0); });
-  consume(text, slippage, [&](const std::smatch& m) {
+  consume(text, {"comm", "fee"}, no_commission, [&](const std::smatch&) { once("commission_pct", 0.0); });
+  consume(text, {"slip"}, slippage, [&](const std::smatch& m) {
     once("slippage_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
-  consume(text, no_slippage, [&](const std::smatch&) { once("slippage_pct", 0.0); });
-  consume(text, percent_size, [&](const std::smatch& m) { once("position_size_pct", to_number(first_of(m, {1, 2}))); });
-  consume(text, half_size, [&](const std::smatch&) { once("position_size_pct", 50.0); });
-  consume(text, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
-  consume(text, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
-  consume(text, capital, [&](const std::smatch& m) {
+  consume(text, {"slip"}, no_slippage, [&](const std::smatch&) { once("slippage_pct", 0.0); });
+  consume(text, {"%"}, percent_size, [&](const std::smatch& m) { once("position_size_pct", to_number(first_of(m, {1, 2}))); });
+  consume(text, {"half"}, half_size, [&](const std::smatch&) { once("position_size_pct", 50.0); });
+  consume(text, {"all"}, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
+  consume(text, {"share"}, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
+  consume(text, {"capital", "cash", "balance", "account", "acct", "equity", "start"}, capital, [&](const std::smatch& m) {
     double amount = to_number(first_of(m, {1, 3, 5, 7, 9, 11}));
     const std::string scale = first_of(m, {2, 4, 6, 8, 10, 12});
     if (scale == "k") amount *= 1e3;
@@ -199,7 +207,7 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
   static const std::regex atr_target_first(LEAD R"(\b(?:target|take[- ]?profit|profit[- ]?target|tp)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?)" EVERY_TRADE);
   static const std::regex atr_target(LEAD ABOUT NUM ATRS R"(\s*(?:target|take[- ]?profit|profit[- ]?target|tp)\b)" EVERY_TRADE);
   static const std::regex atr_length(R"((?:\b(?:using|with|on)\s+)?\b(?:an?|the)\s+(?:standard\s+)?(\d+)[- ]?(?:period|day|bar)s?\s+(?:atr|average\s+true\s+range)\b)");
-#define UNIT R"((bars?|candles?|days?|sessions?|weeks?|months?|hours?|hrs?|minutes?|mins?))"
+#define UNIT R"((?:trading\s+)?(bars?|candles?|days?|sessions?|weeks?|months?|hours?|hrs?|minutes?|mins?))"
 #define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+)?)"
   // "exit after 10 bars", "6 bars later", "hold each trade for 5 days", "a holding
   // period of 5 days", "a 10-bar time stop": a holding time, however it is said.
@@ -231,10 +239,10 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
     once("take_profit_atr", to_number(m[1]));
     if (auto n = length_of(m, 2, 2)) once("atr_period", *n);
   };
-  consume(text, atr_stop_first, stop_in_atrs);
-  consume(text, atr_target_first, target_in_atrs);
-  consume(text, atr_stop, stop_in_atrs);
-  consume(text, atr_target, target_in_atrs);
+  consume(text, {"atr", "average"}, atr_stop_first, stop_in_atrs);
+  consume(text, {"atr", "average"}, atr_target_first, target_in_atrs);
+  consume(text, {"atr", "average"}, atr_stop, stop_in_atrs);
+  consume(text, {"atr", "average"}, atr_target, target_in_atrs);
   if (out.contains("stop_loss_atr") || out.contains("take_profit_atr"))
     consume(text, atr_length, [&](const std::smatch& m) { once("atr_period", std::stoi(m[1])); });
   consume(text, time_exit, [&](const std::smatch& m) {

@@ -178,15 +178,23 @@ std::string read_symbol(const std::string& original, std::string& text) {
 
   // Company names: read when no ticker is written, blanked either way.
   std::set<std::string> named;
-  static const std::vector<std::pair<std::regex, std::string>> name_patterns = [] {
-    std::vector<std::pair<std::regex, std::string>> out;
+  struct NamePattern {
+    std::string name;
+    std::regex pattern;
+    std::string ticker;
+  };
+  static const std::vector<NamePattern> name_patterns = [] {
+    std::vector<NamePattern> out;
     for (const auto& [name, ticker] : company_names())
-      out.emplace_back(std::regex(std::string(R"(\b)") + name +
-                                  R"((?:'s|’s)?\b(?:\s+(?:shares|stock|inc\.?|corp\.?))?(?:\s*\(\s*[a-z.]{1,6}\s*\))?)"),
-                       ticker);
+      out.push_back({name,
+                     std::regex(std::string(R"(\b)") + name +
+                                R"((?:'s|’s)?\b(?:\s+(?:shares|stock|inc\.?|corp\.?))?(?:\s*\(\s*[a-z.]{1,6}\s*\))?)"),
+                     ticker});
     return out;
   }();
-  for (const auto& [pattern, ticker] : name_patterns) {
+  for (const auto& [name, pattern, ticker] : name_patterns) {
+    // The plain search first: most prompts name no company at all.
+    if (lowered.find(name) == std::string::npos) continue;
     for (auto it = std::sregex_iterator(lowered.begin(), lowered.end(), pattern); it != std::sregex_iterator(); ++it) {
       const std::size_t at = static_cast<std::size_t>(it->position(0)), length = static_cast<std::size_t>(it->length(0));
       if (lowered.compare(at, length, std::string(length, ' ')) == 0) continue;
