@@ -224,10 +224,16 @@ const Written written[] = {
      "when both are true, and sell when the close is above the 5-day SMA.",
      R"({"symbol":"XOM","entry":[[)" COND(RSI(2), "below", VALUE(10)) "," COND(CLOSE, "above", SMA(200)) R"(]],
          "exit":[[)" COND(CLOSE, "above", SMA(5)) "]]}"},
-    // "Otherwise flat" ends the trade when the one state of the entry ends.
+    // "Otherwise flat" and "sell when it isn't" end the trade when the one state of the entry ends.
     {"IWM weekly: be long when the close is above the 10-week SMA, otherwise stay in cash.",
      R"({"symbol":"IWM","timeframe":"1 week","entry":[[)" COND(CLOSE, "above", SMA(10)) R"(]],
          "exit":[[)" COND(CLOSE, "below", SMA(10)) "]]}"},
+    {"Buy SMH when the 12-day EMA is above the 26-day EMA, sell when it isn't.",
+     R"({"symbol":"SMH","entry":[[)" COND(EMA(12), "above", EMA(26)) R"(]],"exit":[[)" COND(EMA(12), "below", EMA(26)) "]]}"},
+    // A death cross after a golden cross of named lengths is the same pair the other way.
+    {"amd: buy the 20/50 sma golden cross, sell the death cross",
+     R"({"symbol":"AMD","entry":[[)" COND(SMA(20), "crosses_above", SMA(50)) R"(]],
+         "exit":[[)" COND(SMA(20), "crosses_below", SMA(50)) "]]}"},
     // "A -> buy if B" is A and B; "+" joins too; "from below" says the way.
     {"sbux daily: close dips under 50ema -> buy if close > 200ema + rsi(14) < 50. sell when rsi crosses 70 from below",
      R"({"symbol":"SBUX","entry":[[)" COND(CLOSE, "crosses_below", EMA(50)) "," COND(CLOSE, "above", EMA(200)) ","
@@ -342,8 +348,12 @@ const Unreadable unreadable[] = {
      "strong'"},
     // "Otherwise" needs an entry of one state; "the 200" may be a price or an average.
     {"Buy SPY when the 50 SMA crosses above the 200 SMA, otherwise stay flat.",
-     "could not read 'otherwise stay flat': 'otherwise' fits an entry of one condition that holds or not, like 'close "
-     "above the 200-day SMA'"},
+     "could not read 'otherwise stay flat': out when the entry no longer holds fits an entry of one condition that "
+     "holds or not, like 'close above the 200-day SMA'"},
+    // "When it isn't" turns round an entry's one state.
+    {"Buy SMH when the 12-day EMA crosses above the 26-day EMA, sell when it isn't.",
+     "could not read 'sell when it isn't': out when the entry no longer holds fits an entry of one condition that "
+     "holds or not, like 'close above the 200-day SMA'"},
     {"Buy SPY when the close is above the 200. 5% stop.",
      "could not read 'buy when the close is above the 200': 'the 200' could be a price or an average: write '$200' "
      "or the average, e.g. '200-day SMA'"},

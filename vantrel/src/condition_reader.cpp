@@ -540,9 +540,12 @@ std::optional<json::object> ConditionReader::named_event() {
     const bool golden = peek() == "golden";
     ++i_;
     if (accept_any({"cross", "crossover"})) {
-      return json::object{{"left", json::object{{"indicator", "sma"}, {"period", 50}}},
-                          {"op", golden ? "crosses_above" : "crosses_below"},
-                          {"right", json::object{{"indicator", "sma"}, {"period", 200}}}};
+      // The 50- and 200-day averages, or the pair a golden (death) cross was named with before.
+      const json::object left = ref_.golden_pair ? ref_.golden_pair->at("left").as_object()
+                                                 : json::object{{"indicator", "sma"}, {"period", 50}};
+      const json::object right = ref_.golden_pair ? ref_.golden_pair->at("right").as_object()
+                                                  : json::object{{"indicator", "sma"}, {"period", 200}};
+      return json::object{{"left", left}, {"op", golden ? "crosses_above" : "crosses_below"}, {"right", right}};
     }
     i_ = start;
     return std::nullopt;
@@ -676,6 +679,7 @@ std::optional<std::string> ConditionReader::comparator() {
   if (verb == "breaks" || verb == "break" || verb == "breaking") {
     ++i_;
     accept("out");
+    accept("of");  // "on a break of the 10-bar low"
     if (up_word(peek()) || peek() == "through") return ++i_, accept("above"), "crosses_above";
     if (down_word(peek())) return ++i_, "crosses_below";
     // "breaks the 55-day high" / "breaks the 20-day low"
@@ -820,6 +824,8 @@ void ConditionReader::read_conditions(json::array& all) {
   std::optional<std::string> op = comparator();
   if (!op && right && in(peek(), {"bull", "bullish", "bear", "bearish", "golden", "death"})) {
     op = in(peek(), {"bull", "bullish", "golden"}) ? "crosses_above" : "crosses_below";
+    // "the 20/50 golden cross ... the death cross": the same pair the other way.
+    if (in(peek(), {"golden", "death"})) ref_.golden_pair = json::object{{"left", lefts.front()}, {"right", *right}};
     ++i_;
     if (!accept_any({"cross", "crossover"})) fail("expected 'cross'");
   }

@@ -87,6 +87,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
       // "and let the cross handle the rest": the exits already said do the work.
       {std::regex(R"(\b(?:and\s+)?let\s+(?:the\s+)?(?:[a-z]+\s+){0,3}?(?:handle|do|take\s+care\s+of|manage)\s+(?:the\s+)?(?:rest|exits?|exiting|work)\b)"), " "},
+      // "crosses back above 30 from oversold": where it comes from is said by the cross.
+      {std::regex(R"(\bfrom\s+(?:the\s+)?(?:oversold|overbought)(?:\s+(?:territory|levels?|zone|area|region))?\b)"), " "},
       // Why a level matters is no condition of its own.
       {std::regex(R"(\bafter\s+being\s+(?:oversold|overbought)\b)"), " "},
       // Ways out a trader says are absent are no rule of their own.

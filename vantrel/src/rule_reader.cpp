@@ -476,6 +476,18 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         if (!rc.opens_with_when) rc.opens_with_when = from > 0 && in(t[from - 1], {"if", "when", "once", "whenever"});
       }
     }
+    // "sell when it isn't", "exit when that's no longer true": the entry's state ends.
+    if (rc.role == Role::exit && from < to) {
+      const std::string words = join(t, from, to);
+      for (const char* negation : {"isn't", "is not", "not", "isn't true", "is not true", "not true", "is no longer true",
+                                   "no longer true", "that's no longer true", "no longer", "it's not", "that's not true",
+                                   "isn't the case", "is not the case", "is no longer the case", "that's not the case",
+                                   "no longer holds", "stops", "stops being true", "changes"})
+        if (words == negation) {
+          rc.otherwise = true;
+          return rc;
+        }
+    }
     if (rc.role != Role::none && from < to && joins_previous(t, from, to)) {
       rc.joins = true;
       return rc;
@@ -768,7 +780,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   for (const ReadClause& r : otherwise) {
     const json::object* only = out.entry.size() == 1 && out.entry[0].as_array().size() == 1 ? &out.entry[0].as_array()[0].as_object() : nullptr;
     if (!only || !in(std::string(only->at("op").as_string()), {"above", "below"}))
-      refuse_words(t, r.begin, r.end, "'otherwise' fits an entry of one condition that holds or not, like 'close above the 200-day SMA'");
+      refuse_words(t, r.begin, r.end, "out when the entry no longer holds fits an entry of one condition that holds or not, like 'close above the "
+                       "200-day SMA'");
     json::object c = *only;
     c["op"] = only->at("op") == "above" ? "below" : "above";
     const json::value alternative = json::array{c};
