@@ -643,7 +643,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         for (const auto& c : u) all.push_back(c);
       if (all.size() < 2) refuse_words(t, rc.begin, rc.end, "which conditions? Say them in the rule");
       unclaimed.clear();
-      rc.condition = json::array{std::move(all)};
+      // One alternative of these conditions (pushed: braces around an array would copy it on some compilers).
+      rc.condition.emplace();
+      rc.condition->push_back(std::move(all));
       rules.push_back(std::move(rc));
       continue;
     }
@@ -784,7 +786,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
                        "200-day SMA'");
     json::object c = *only;
     c["op"] = only->at("op") == "above" ? "below" : "above";
-    const json::value alternative = json::array{c};
+    json::value alternative(json::array_kind);
+    alternative.get_array().push_back(std::move(c));
     if (std::find(out.exit.begin(), out.exit.end(), alternative) == out.exit.end()) out.exit.push_back(alternative);
   }
   return out;
