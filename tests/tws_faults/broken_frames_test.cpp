@@ -21,6 +21,8 @@ struct BrokenTws {
   int trigger;          // the request the break answers (0: the handshake breaks)
   bool linked_first;    // connect_ibkr succeeds before the failing request
   bool huge;            // a length prefix followed by a stream of filler
+  // Linking gives up on a silent TWS after 10 s, a request after 60 s.
+  std::chrono::seconds patience = 20s;
 };
 
 void PrintTo(const BrokenTws& c, std::ostream* os) { *os << c.name; }
@@ -37,7 +39,7 @@ TEST_P(BrokenFrames, FailThePendingWaitAndLetGoOfTheSocket) {
   }
   const long memory_before = resident_kilobytes(session.agent.pid());
 
-  expect_failure_path(session, failing);
+  expect_failure_path(session, failing, c.patience);
   EXPECT_TRUE(tws->broke(0ms)) << "the failure came before the break";
   // A client that kept the socket would leave TWS's side of it, and a half-read
   // frame, in place until the next connect.
@@ -69,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTws{"PositionsEndCutThenSilent", Break::cut_answer_then_silent, kRequestPositions, false, false},
         BrokenTws{"FrameOverTheLimitDuringFirstSync", Break::over_limit_answer, kRequestPositions, false, true},
         BrokenTws{"HugeAnswerFrame", Break::huge_answer, kRequestAccountSummary, true, true},
-        BrokenTws{"AnswerCutThenClosed", Break::cut_answer_then_close, kRequestAccountSummary, true, false}),
+        BrokenTws{"AnswerCutThenClosed", Break::cut_answer_then_close, kRequestAccountSummary, true, false},
+        // Half a message and then silence: the request gives up after its minute,
+        // and the link with it, since the rest would be misread as the next message.
+        BrokenTws{"AnswerCutThenSilent", Break::cut_answer_then_silent, kRequestAccountSummary, true, false, 75s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -125,7 +125,15 @@ Awaitable<T> TwsClient::ask(int id, std::shared_ptr<Pending<T>> pending, Duratio
     const PendingRequest* request;
     ~Forget() { state.forget(id, request); }
   } forget{state_, id, pending.get()};
-  co_return co_await pending->wait(timeout);
+  try {
+    co_return co_await pending->wait(timeout);
+  } catch (const RequestFailed&) {
+    // Silence in the middle of a message is a broken stream, not a slow answer: the
+    // rest would be read as the start of the next message.
+    if (pending->timed_out() && connection_ && connection_->mid_frame())
+      on_link_lost("TWS stopped in the middle of a message");
+    throw;
+  }
 }
 
 // The public operations below are plain functions that check the link, encode

@@ -35,6 +35,8 @@ class WireConnection : public std::enable_shared_from_this<WireConnection> {
   // Synchronous, so it also works once the event loop has stopped.
   void close();
   bool is_open() const { return socket_.is_open(); }
+  // Part of a message has arrived and the rest has not.
+  bool mid_frame() const { return splitter_.buffered() > 0; }
 
  private:
   boost::asio::awaitable<void> read_loop(std::shared_ptr<WireConnection> self);
