@@ -271,6 +271,7 @@ bool chatter(const Tokens& t, std::size_t k, std::size_t to) {
   if (is_trading_word(w) || !unsupported_concept(t, k).empty()) return false;
   if (in(w, {"is", "was"})) return k + 1 < to && in(t[k + 1], {"to", "that"});
   if (in(w, {"has", "have", "had"})) return !(k + 1 < to && in(t[k + 1], {"to", "been", "got"}));
+  if (in(w, {"until", "till"})) return k > 0 && in(t[k - 1], {"wait", "waiting"});  // "wait until ..."
   if (in(w, {"the", "a", "an"})) return k + 1 < to && chatter(t, k + 1, to);
   return !in(w, {"and", "or", "but", "while", "unless", "not", "no", "never", "without", "except", "until", "before",
                  "after", "only", "if", "when", "once", "whenever", "are", "were", "be", "been", "being", "gets", "turns", "goes", "market", "markets", "trend", "trending", "uptrend", "downtrend",
