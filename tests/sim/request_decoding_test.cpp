@@ -1,6 +1,7 @@
 // Decoding of client messages: named fields, unread and missing fields.
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include <string>
@@ -28,16 +29,20 @@ TEST(RequestDecoding, CancelOrderCarriesItsIdAndManualTime) {
   EXPECT_FALSE(d.journal.contains("unreadFields"));
 }
 
-TEST(RequestDecoding, ScannerFiltersArriveAsTagValuePairs) {
+std::string scanner_request(const std::string& numberOfRows, const std::string& filters) {
   Encoder e;
-  e.integer(out::REQ_SCANNER_SUBSCRIPTION).integer(4).text("").text("STK").text("STK.US.MAJOR").text("HOT_BY_VOLUME");
+  e.integer(out::REQ_SCANNER_SUBSCRIPTION).integer(4).text(numberOfRows).text("STK").text("STK.US.MAJOR").text("HOT_BY_VOLUME");
   // Price, volume, market cap, rating, maturity and coupon limits, convertibles.
   for (int i = 0; i < 14; ++i) e.text("");
   e.text("").text("");                      // average option volume, setting pairs
   e.text("");                               // stock type filter
-  e.text("usdMarketCapAbove=1000000000;avgVolumeAbove=500000;priceAbove=2.5;");
+  e.text(filters);
   e.text("");
-  const auto d = decode_request(e.payload());
+  return e.payload();
+}
+
+TEST(RequestDecoding, ScannerFiltersArriveAsTagValuePairs) {
+  const auto d = decode_request(scanner_request("", "usdMarketCapAbove=1000000000;avgVolumeAbove=500000;priceAbove=2.5;"));
   const auto& scan = std::get<ScannerRequest>(d.request).scan;
   EXPECT_EQ(scan.numberOfRows, -1);
   EXPECT_EQ(scan.scanCode, "HOT_BY_VOLUME");
@@ -48,12 +53,34 @@ TEST(RequestDecoding, ScannerFiltersArriveAsTagValuePairs) {
             "usdMarketCapAbove=1000000000;avgVolumeAbove=500000;priceAbove=2.5;");
 }
 
+TEST(RequestDecoding, ScannerRowCountsAreWholeNumbers) {
+  EXPECT_EQ(std::get<ScannerRequest>(decode_request(scanner_request("25", "")).request).scan.numberOfRows, 25);
+  EXPECT_EQ(std::get<ScannerRequest>(decode_request(scanner_request("-1", "")).request).scan.numberOfRows, -1);
+  for (const char* rows : {"nan", "inf", "2.5", "1e20", "-3e9"}) {
+    SCOPED_TRACE(rows);
+    EXPECT_THROW(decode_request(scanner_request(rows, "")), tws::wire::WireError);
+  }
+}
+
 TEST(RequestDecoding, ExtraFieldsAreListedInTheJournal) {
   Encoder e;
   e.integer(out::REQ_POSITIONS).integer(1).text("surplus").integer(9);
   const auto d = decode_request(e.payload());
   ASSERT_TRUE(d.journal.contains("unreadFields"));
   EXPECT_EQ(d.journal.at("unreadFields").as_array().size(), 2u);
+}
+
+// A client that writes its own code page (here Latin-1) must not make a journal
+// line that is not JSON: tests read the journal with strict JSON readers.
+TEST(RequestDecoding, TextsOfOtherEncodingsReachTheJournalAsUtf8) {
+  Encoder e;
+  e.integer(out::REQ_POSITIONS).integer(1).text("caf\xe9").text("\x01\x90");
+  const auto d = decode_request(e.payload());
+  const auto& unread = d.journal.at("unreadFields").as_array();
+  ASSERT_EQ(unread.size(), 2u);
+  EXPECT_EQ(unread[0].as_string(), "caf\xef\xbf\xbd");
+  EXPECT_EQ(unread[1].as_string(), "\x01\xef\xbf\xbd");
+  EXPECT_EQ(boost::json::parse(boost::json::serialize(d.journal)), boost::json::value(d.journal));
 }
 
 TEST(RequestDecoding, ShortMessagesAndBadNumbersAreRefused) {

@@ -35,14 +35,15 @@ bool FieldReader::boolean(const char* name) {
 double FieldReader::number(const char* name) {
   // Read the text first so that the journal shows it even when it is malformed.
   tws::wire::Decoder copy = decoder_;
-  journal_[name] = std::string(copy.view());
+  journal_[name] = copy.text();
   return decoder_.number_or_unset();
 }
 
 void FieldReader::finish() {
   if (decoder_.done()) return;
   boost::json::array extra;
-  while (!decoder_.done()) extra.emplace_back(std::string(decoder_.view()));
+  // As UTF-8 like every other text of the journal, so each line reads as JSON.
+  while (!decoder_.done()) extra.emplace_back(decoder_.text());
   journal_["unreadFields"] = std::move(extra);
 }
 

@@ -2,6 +2,9 @@
 
 #include <boost/json/array.hpp>
 
+#include <cmath>
+#include <limits>
+
 #include "tws-sim/protocol/field_reader.hpp"
 #include "wire/message_ids.hpp"
 
@@ -135,7 +138,15 @@ Request scanner(FieldReader& r) {
   ScannerRequest q;
   q.reqId = r.integer("reqId");
   const double rows = r.number("numberOfRows");
-  q.scan.numberOfRows = rows == kUnset ? -1 : static_cast<int>(rows);
+  if (rows == kUnset) {
+    q.scan.numberOfRows = -1;
+  } else if (rows == std::trunc(rows) && rows >= std::numeric_limits<int>::min() &&
+             rows <= std::numeric_limits<int>::max()) {
+    q.scan.numberOfRows = static_cast<int>(rows);
+  } else {
+    // "nan", "2.5" or more rows than an int holds: no client sends such a count.
+    throw tws::wire::WireError("numberOfRows is not a row count");
+  }
   q.scan.instrument = r.text("instrument");
   q.scan.locationCode = r.text("locationCode");
   q.scan.scanCode = r.text("scanCode");
