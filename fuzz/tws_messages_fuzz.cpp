@@ -1,15 +1,15 @@
 // TWS messages of arbitrary bytes through the client's own decoder table and
 // state, as one session: the input is a run of messages separated by "\n~~\n",
-// each a byte that picks its message id followed by its fields ("\0"-terminated,
-// as on the wire). Every request the messages answer is waiting for its answer,
+// each its message id as one byte (every id TWS sends is below 256) followed by
+// its fields ("\0"-terminated, as on the wire). Every request the messages answer is waiting for its answer,
 // as if the client had asked, and every quote they name is tracked; orders are
 // the ones the messages open. TWS errors then find a request, an order, a quote
 // or nothing under their id, as in a real session.
 //
 // What must hold: a malformed message fails only as a WireError (the client then
 // drops the link), and every text the client hands on (answers, failures of
-// requests, positions, open orders, console lines) is UTF-8 that the agent's JSON
-// writer takes, so every reply a handler builds from them can be sent.
+// requests, positions, open orders, console lines) is well-formed UTF-8 that the
+// agent's JSON writer takes, so every reply a handler builds from them can be sent.
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/json/value.hpp>
@@ -30,6 +30,7 @@
 #include "twsclient/client/message_table.hpp"
 #include "twsclient/wire/fields.hpp"
 #include "twsclient/wire/message_ids.hpp"
+#include "twsclient/wire/utf8_text.hpp"
 
 namespace {
 
@@ -38,25 +39,28 @@ namespace in = tws::wire::in;
 
 constexpr std::string_view kNextMessage = "\n~~\n";
 
-// Every id the client reads, the unasked ones a real session carries, and one
-// that no TWS sends.
-constexpr int kIds[] = {
-    in::TICK_PRICE,          in::TICK_SIZE,           in::ORDER_STATUS,        in::ERR_MSG,
-    in::OPEN_ORDER,          in::NEXT_VALID_ID,       in::CONTRACT_DATA,       in::MANAGED_ACCTS,
-    in::HISTORICAL_DATA,     in::SCANNER_DATA,        in::TICK_GENERIC,        in::TICK_STRING,
-    in::FUNDAMENTAL_DATA,    in::CONTRACT_DATA_END,   in::OPEN_ORDER_END,      in::POSITION,
-    in::POSITION_END,        in::ACCOUNT_SUMMARY,     in::ACCOUNT_SUMMARY_END, in::SYMBOL_SAMPLES,
-    in::CURRENT_TIME,        in::MARKET_DATA_TYPE,    in::TICK_REQ_PARAMS,     in::ACCT_VALUE,
-    in::PORTFOLIO_VALUE,     in::ACCT_UPDATE_TIME,    in::EXECUTION_DATA,      in::COMMISSION_REPORT,
-    in::ACCT_DOWNLOAD_END,   in::TICK_SNAPSHOT_END,   in::PNL,                 999,
-};
-
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
   std::abort();
 }
 
+// Strict UTF-8 everywhere: the writer alone would also take the encoded lone
+// surrogates that the JSON reader keeps, which no TWS text may become.
+bool all_utf8(const json::value& v) {
+  if (v.is_string()) return tws::wire::is_utf8(v.get_string());
+  if (v.is_array()) {
+    for (const auto& item : v.get_array())
+      if (!all_utf8(item)) return false;
+  }
+  if (v.is_object()) {
+    for (const auto& member : v.get_object())
+      if (!tws::wire::is_utf8(member.key()) || !all_utf8(member.value())) return false;
+  }
+  return true;
+}
+
 void must_write(const json::value& reply, const char* from) {
+  if (!all_utf8(reply)) fail(std::string("a reply built from ") + from + " holds text that is not UTF-8");
   try {
     (void)runtime::write_json(reply);
   } catch (const runtime::JsonError& e) {
@@ -109,7 +113,7 @@ json::value answer_json(const std::vector<broker::ScanRow>& rows) {
 // One session's client state with everything the messages may answer.
 class Session {
  public:
-  Session() : state_(io_.get_executor()) {
+  explicit Session(boost::asio::io_context& io) : io_(io), state_(io.get_executor()) {
     state_.set_notice_handler([](const std::string& line) { must_write(json::string(line), "a console line"); });
     handshake_ = state_.begin_session();
     initial_sync_ = state_.begin_initial_sync();
@@ -170,6 +174,7 @@ class Session {
     for (auto& collect : answers_) collect();
     collect(handshake_, [](const tws::SessionReady& r) { return json::value{{"accounts", r.accounts}}; });
     io_.run();
+    io_.restart();
   }
 
  private:
@@ -200,7 +205,7 @@ class Session {
     });
   }
 
-  boost::asio::io_context io_;
+  boost::asio::io_context& io_;
   tws::ClientState state_;
   std::shared_ptr<tws::Pending<tws::SessionReady>> handshake_;
   std::shared_ptr<tws::Pending<bool>> initial_sync_;
@@ -212,14 +217,17 @@ class Session {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  Session session;
+  // One event loop for every input, as the agent has one: making one costs more
+  // than most inputs.
+  static boost::asio::io_context io;
+  Session session(io);
   while (!input.empty()) {
     const auto end = input.find(kNextMessage);
     const std::string_view message = input.substr(0, end);
     input = end == std::string_view::npos ? std::string_view() : input.substr(end + kNextMessage.size());
     if (message.empty()) continue;
 
-    const int id = kIds[static_cast<unsigned char>(message[0]) % std::size(kIds)];
+    const int id = static_cast<unsigned char>(message[0]);
     std::string payload = std::to_string(id);
     payload.push_back('\0');
     payload.append(message.substr(1));
