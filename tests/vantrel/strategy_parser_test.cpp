@@ -246,6 +246,12 @@ const Written written[] = {
      R"({"symbol":"AMD","timeframe":"5 mins",
          "entry":[[)" COND(CLOSE, "crosses_above", R"({"indicator":"highest_high","period":6})") R"(]],
          "exit_after_bars":12})"},
+    // "The 5-minute RSI" on 5-minute bars names the chart, not a length; "30 minutes ago" is 6 bars back.
+    {"Buy SPY on 5-minute bars when the 5-minute RSI drops below 30 and the close is above the close 30 minutes ago. "
+     "Sell 30 minutes later.",
+     R"({"symbol":"SPY","timeframe":"5 mins",
+         "entry":[[)" COND(RSI(14), "crosses_below", VALUE(30)) "," COND(CLOSE, "above", SHIFTED("close", 6)) R"(]],
+         "exit_after_bars":6})"},
     // The role named as a noun; "the opposite" of a one-condition rule.
     {"Use hourly candles on AMZN. The signal to buy is the MACD line crossing above the signal line. Sell when the "
      "opposite happens.",
@@ -362,6 +368,9 @@ const Unreadable unreadable[] = {
     {"Buy AMD on 5-minute bars when the close breaks above the 7-minute high. 2% stop.",
      "could not read 'buy on bars when the close breaks above the 7 minute high': a length of 7 minute on '5 mins' "
      "bars is not a whole number of bars at '7 minute high'"},
+    {"Buy SPY on 1-minute bars when the 5-minute RSI(14) drops below 30, sell when it rises above 70.",
+     "could not read 'buy on bars when the 5 minute rsi (14) drops below 30': a 5-minute value on '1 min' bars: give "
+     "its length in bars at '5 minute rsi (14) drops below 30'"},
     {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA on 5-minute bars, sell on the reverse cross",
      "could not read 'buy when the 50 day sma crosses above the 200 day sma on bars': a length in days on '5 mins' "
      "bars at '50 day sma crosses above the 200 day sma'"},

@@ -290,6 +290,14 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   if (in(w, {"centerline", "centreline"})) return ++i_, value_operand(0);
 
+  // "the 5-minute RSI": on 5-minute bars the chart it is read on, not a length; on
+  // other bars another bar size, which one backtest cannot mix.
+  if (is_number(peek()) && in(peek(1), {"minute", "minutes", "min", "mins", "hour", "hours", "hr", "hrs", "h"}) &&
+      !in(peek(2), {"high", "highs", "highest", "low", "lows", "lowest", "ago"})) {
+    if (prompt::bars_in(whole(std::stod(peek()), "length"), peek(1), timeframe_) != 1)
+      fail("a " + peek() + "-" + peek(1) + " value on '" + timeframe_ + "' bars: give its length in bars");
+    i_ += 2;
+  }
   std::optional<int> length = length_word();
   // "the standard 20-period, 2-deviation lower band": the width before the band's name.
   std::optional<double> width;
