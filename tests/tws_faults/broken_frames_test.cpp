@@ -51,8 +51,9 @@ TEST_P(BrokenFrames, FailThePendingWaitAndLetGoOfTheSocket) {
     EXPECT_LT(tws->filler_sent(), 64u << 20);
     EXPECT_LT(resident_kilobytes(session.agent.pid()) - memory_before, 32 * 1024);
   }
-  // The stderr line says the link is gone; no handler believes otherwise.
+  // The link is gone for the handlers, and for the person at the console once it was up.
   EXPECT_EQ(session.ask(R"({"action": "get_pnl"})"), R"({"error": "Not connected to TWS"})");
+  EXPECT_EQ(reported_link_loss(session), c.linked_first);
 
   tws.reset();
   tws_e2e::Simulator healthy(7497);

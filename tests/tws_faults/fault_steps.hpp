@@ -30,6 +30,13 @@ inline void expect_failure_path(tws_e2e::AgentSession& session, const std::strin
   EXPECT_TRUE(session.backend.wait_for_link(5s));
 }
 
+// Whether the agent told the person at the console that a live TWS link was lost.
+inline bool reported_link_loss(const tws_e2e::AgentSession& session) {
+  for (const auto& line : session.agent.error_lines())
+    if (line.rfind("⚠️ TWS link lost: ", 0) == 0) return true;
+  return false;
+}
+
 // With tws-sim on the paper port, connect_ibkr links and a query is answered.
 inline void expect_links_again(tws_e2e::AgentSession& session) {
   EXPECT_EQ(session.ask(tws_e2e::kConnect), tws_e2e::kConnected);

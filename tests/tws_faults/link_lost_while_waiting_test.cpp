@@ -42,6 +42,7 @@ TEST_P(LinkLostWhileWaiting, FailsAtOnceAndTheSameRequestWorksAfterRelinking) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);
   EXPECT_EQ(sim->journal.of(c.dropped_at).size(), 1u);
   EXPECT_EQ(session.ask(R"({"action": "get_pnl"})"), R"({"error": "Not connected to TWS"})");
+  EXPECT_EQ(reported_link_loss(session), !during_connect);
 
   sim.reset();
   Simulator healthy(7497);
