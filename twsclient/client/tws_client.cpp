@@ -130,7 +130,7 @@ Awaitable<T> TwsClient::ask(int id, std::shared_ptr<Pending<T>> pending, Duratio
   } catch (const RequestFailed&) {
     // Silence in the middle of a message is a broken stream, not a slow answer: the
     // rest would be read as the start of the next message.
-    if (pending->timed_out() && connection_ && connection_->mid_frame())
+    if (pending->timed_out() && connection_ && connection_->stalled_mid_frame(std::chrono::seconds(10)))
       on_link_lost("TWS stopped in the middle of a message");
     throw;
   }

@@ -34,6 +34,7 @@ asio::awaitable<session::ServerGreeting> WireConnection::open(std::string host, 
       co_return session::decode_server_greeting(in);
     }
     const auto n = co_await socket_.async_read_some(asio::buffer(buffer), asio::use_awaitable);
+    last_read_ = std::chrono::steady_clock::now();
     splitter_.append(std::string_view(buffer.data(), n));
   }
 }
@@ -51,6 +52,7 @@ asio::awaitable<void> WireConnection::read_loop([[maybe_unused]] std::shared_ptr
     deliver_buffered();  // what came together with the greeting
     while (listener_) {
       const auto n = co_await socket_.async_read_some(asio::buffer(buffer), asio::use_awaitable);
+      last_read_ = std::chrono::steady_clock::now();
       splitter_.append(std::string_view(buffer.data(), n));
       deliver_buffered();
     }

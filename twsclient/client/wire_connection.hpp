@@ -5,6 +5,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -35,8 +36,11 @@ class WireConnection : public std::enable_shared_from_this<WireConnection> {
   // Synchronous, so it also works once the event loop has stopped.
   void close();
   bool is_open() const { return socket_.is_open(); }
-  // Part of a message has arrived and the rest has not.
-  bool mid_frame() const { return splitter_.buffered() > 0; }
+  // Part of a message has arrived, the rest has not, and nothing has come for
+  // `quiet`: the stream is stuck, not merely split across two reads.
+  bool stalled_mid_frame(std::chrono::steady_clock::duration quiet) const {
+    return splitter_.buffered() > 0 && std::chrono::steady_clock::now() - last_read_ >= quiet;
+  }
 
  private:
   boost::asio::awaitable<void> read_loop(std::shared_ptr<WireConnection> self);
@@ -46,6 +50,7 @@ class WireConnection : public std::enable_shared_from_this<WireConnection> {
 
   boost::asio::ip::tcp::socket socket_;
   wire::FrameSplitter splitter_;
+  std::chrono::steady_clock::time_point last_read_;
   std::deque<std::string> outbox_;
   bool writing_ = false;
   Listener* listener_ = nullptr;
