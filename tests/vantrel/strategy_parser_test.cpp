@@ -252,6 +252,9 @@ const Written written[] = {
      R"({"symbol":"SPY","timeframe":"5 mins",
          "entry":[[)" COND(RSI(14), "crosses_below", VALUE(30)) "," COND(CLOSE, "above", SHIFTED("close", 6)) R"(]],
          "exit_after_bars":6})"},
+    // "I" opening a prompt is the pronoun, not a ticker.
+    {"I buy AAPL when RSI(2) < 10 and sell when RSI(2) > 70.",
+     R"({"symbol":"AAPL","entry":[[)" COND(RSI(2), "below", VALUE(10)) R"(]],"exit":[[)" COND(RSI(2), "above", VALUE(70)) "]]}"},
     // The role named as a noun; "the opposite" of a one-condition rule.
     {"Use hourly candles on AMZN. The signal to buy is the MACD line crossing above the signal line. Sell when the "
      "opposite happens.",
@@ -368,6 +371,10 @@ const Unreadable unreadable[] = {
     {"Buy AMD on 5-minute bars when the close breaks above the 7-minute high. 2% stop.",
      "could not read 'buy on bars when the close breaks above the 7 minute high': a length of 7 minute on '5 mins' "
      "bars is not a whole number of bars at '7 minute high'"},
+    // A fund's description goes with its ticker only beside it: elsewhere it is a word to read.
+    {"Buy XOM when oil is above $80 and RSI < 30. Sell when RSI > 70.",
+     "could not read 'buy when oil is above $ 80 and rsi < 30': unknown indicator or value at 'oil is above $ 80 and "
+     "rsi < 30'"},
     {"Buy SPY on 1-minute bars when the 5-minute RSI(14) drops below 30, sell when it rises above 70.",
      "could not read 'buy on bars when the 5 minute rsi (14) drops below 30': a 5-minute value on '1 min' bars: give "
      "its length in bars at '5 minute rsi (14) drops below 30'"},

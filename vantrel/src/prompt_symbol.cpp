@@ -137,8 +137,11 @@ std::string read_symbol(const std::string& original, std::string& text) {
   };
   // Fund descriptions are blanked first, so "S&P 500 ETF SPY" leaves SPY alone.
   std::string lowered = text;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), fund_descriptions()); it != std::sregex_iterator(); ++it)
-    blank(lowered, static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+  std::vector<std::pair<std::size_t, std::size_t>> descriptions;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), fund_descriptions()); it != std::sregex_iterator(); ++it) {
+    descriptions.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+    blank(lowered, descriptions.back().first, descriptions.back().second);
+  }
   std::string masked = original;
   for (std::size_t i = 0; i < masked.size(); ++i)
     if (lowered[i] == ' ' && text[i] != ' ') masked[i] = ' ';
@@ -156,8 +159,9 @@ std::string read_symbol(const std::string& original, std::string& text) {
       const std::string word = it->str();
       const bool opens_prompt = masked.find_first_not_of(" \t\n") == static_cast<std::size_t>(it->position(0));
       // A trading term is a ticker only where a ticker opens the prompt: "MA daily: ..."
+      // ("I" and "A" there are the pronoun and the article: "I buy QQQ ...").
       if (not_tickers().count(word) &&
-          !(opens_prompt &&
+          !(opens_prompt && word != "I" && word != "A" &&
             std::regex_search(masked.substr(static_cast<std::size_t>(it->position(0) + it->length(0))),
                               opening_context())))
         continue;
@@ -250,9 +254,16 @@ std::string read_symbol(const std::string& original, std::string& text) {
     else if (original.compare(at + length, 4, "’s") == 0)
       length += 4;
   }
-  // The fund descriptions go too: they are part of how the symbol was written.
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (lowered[i] == ' ' && text[i] != ' ') text[i] = ' ';
+  // A fund description goes too where it is part of how the symbol was written:
+  // right before the ticker ("the S&P 500 ETF SPY") or naming a fund ("SPY, the
+  // S&P 500 ETF"). Elsewhere ("when oil is above $80") it is a word to read.
+  for (const auto& [at, length] : descriptions) {
+    const std::string words = text.substr(at, length);
+    std::size_t next = at + length;
+    while (next < text.size() && (text[next] == ' ' || text[next] == ',' || text[next] == '(')) ++next;
+    const bool before_ticker = std::any_of(spans.begin(), spans.end(), [&](const auto& span) { return span.first <= next && next < span.first + span.second; });
+    if (before_ticker || std::regex_search(words, std::regex(R"(\b(?:etf|fund|tracker)\b)"))) blank(text, at, length);
+  }
   for (const auto& [at, length] : spans) {
     blank(text, at, length);
     std::size_t before = at;
