@@ -371,6 +371,10 @@ const Unreadable unreadable[] = {
     {"Buy AMD on 5-minute bars when the close breaks above the 7-minute high. 2% stop.",
      "could not read 'buy on bars when the close breaks above the 7 minute high': a length of 7 minute on '5 mins' "
      "bars is not a whole number of bars at '7 minute high'"},
+    // A restriction to a kind of market stands only where the rules spell it out.
+    {"Buy SPY when RSI(2) < 10. I only do this in bull markets. Sell when RSI(2) > 70.",
+     "could not read 'i only do this in bull markets': a kind of market the rules do not spell out; say it as a "
+     "condition, e.g. 'close above the 200-day SMA'"},
     // A fund's description goes with its ticker only beside it: elsewhere it is a word to read.
     {"Buy XOM when oil is above $80 and RSI < 30. Sell when RSI > 70.",
      "could not read 'buy when oil is above $ 80 and rsi < 30': unknown indicator or value at 'oil is above $ 80 and "

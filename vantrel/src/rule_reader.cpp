@@ -376,6 +376,11 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   }
 
   Referents referents;
+  struct Restriction {
+    std::size_t begin, end;
+    int way;  // 1 an up market, -1 a down one, 0 neither said
+  };
+  std::vector<Restriction> restrictions;
   // Reads one clause; nullopt when it holds nothing for the rules. Throws the refusal.
   const auto read_clause = [&](const Clause& c) -> std::optional<ReadClause> {
     ReadClause rc{};
@@ -503,12 +508,24 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         };
         const bool condition_form =
             rc.further || any_of(c.begin, c.end, {"unless", "except", "excluding"}) ||
+
             // "wait for a gap down": an event first; "wait for a pullback" alone only sums up the rules.
             (rc.after && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(c.begin), t.begin() + static_cast<std::ptrdiff_t>(c.end),
                                      [](const std::string& w) { return named_only_when_unread(w); })) ||
             (any_of(c.begin, c.end, {"when", "if", "whenever", "while", "once"}) &&
              any_of(c.begin, c.end, {"is", "are", "was", "were", "turns", "gets", "goes", "rises", "falls", "stays", "looks",
                                      "drops", "moves", "gaps", "gapped", "opens", "closes"}));
+        // "I only do this in bull markets", "but only in an uptrend": a restriction to a kind of
+        // market, which stands only if the rules spell it out (checked once all are read).
+        if (rc.role == Role::none && !rc.further && !has_trading_content(t, from, to) && any_of(c.begin, c.end, {"only", "solely"}) &&
+            any_of(c.begin, c.end, {"bull", "bear", "bullish", "bearish", "market", "markets", "uptrend", "uptrends",
+                                    "downtrend", "downtrends", "trend", "trends", "trending", "regime", "regimes",
+                                    "environment", "environments", "volatile", "volatility", "calm", "season"})) {
+          restrictions.push_back({c.begin, c.end, any_of(c.begin, c.end, {"bull", "bullish", "uptrend", "uptrends"})
+                                                      ? 1
+                                                      : any_of(c.begin, c.end, {"bear", "bearish", "downtrend", "downtrends"}) ? -1 : 0});
+          return std::nullopt;
+        }
         if (rc.role == Role::none && !condition_form && !has_trading_content(t, from, to)) {
           // An aside: "I've been watching it for a while".
         } else if (ConditionReader pair(t, from, to, referents, timeframe); rc.role == Role::none && pair.read_pair()) {
@@ -779,6 +796,21 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     alternative = std::move(all);
   }
   if (!(filters_before.empty() && filters_after.empty()) && out.entry.empty()) throw StrategyParseError("a filter was given but no entry rule to filter");
+  // "I like MACD crossovers, but only in an uptrend. So buy when ... while the close is above the
+  // 200-day SMA": the rules spell the restriction out as the price against an average.
+  for (const Restriction& r : restrictions) {
+    const auto trend_filter = [&](const json::value& alternative) {
+      return std::any_of(alternative.as_array().begin(), alternative.as_array().end(), [&](const json::value& v) {
+        const json::object& c = v.as_object();
+        const bool price = c.at("left") == json::object{{"indicator", "close"}};
+        const std::string kind(c.at("right").at("indicator").as_string());
+        return price && (kind == "sma" || kind == "ema") &&
+               ((r.way >= 0 && c.at("op") == "above") || (r.way < 0 && c.at("op") == "below"));
+      });
+    };
+    if (r.way == 0 || out.entry.empty() || !std::all_of(out.entry.begin(), out.entry.end(), trend_filter))
+      refuse_words(t, r.begin, r.end, "a kind of market the rules do not spell out; say it as a condition, e.g. 'close above the 200-day SMA'");
+  }
   // "long above the 200-day, otherwise flat": out as soon as the one state the entry asks for ends.
   for (const ReadClause& r : otherwise) {
     const json::object* only = out.entry.size() == 1 && out.entry[0].as_array().size() == 1 ? &out.entry[0].as_array()[0].as_object() : nullptr;
