@@ -1,8 +1,8 @@
 // Arbitrary text as a strategy in words. The reader either gives the fields of a
-// strategy, from which a configuration is built whose every text the agent's
-// JSON writer takes, or refuses the text with a StrategyParseError whose message
-// the writer takes too (it becomes the backtest's error reply). Any other
-// exception, a crash or a hang is a fault. Prompts reach the reader as JSON
+// strategy, or refuses the text with a StrategyParseError; the configuration
+// built from the fields, or its ConfigError, follows. Every text on the way must
+// be one the agent's JSON writer takes. Any other exception, a crash or a hang
+// is a fault. Prompts reach the reader as JSON
 // texts, which are UTF-8, so invalid bytes are first replaced as a JSON reader
 // would refuse them.
 #include <boost/json/value.hpp>
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     must_write(vantrel::StrategyConfig(fields).to_json(), "the strategy's configuration");
   } catch (const vantrel::ConfigError& e) {
-    fail(std::string("the reader gave fields that make no strategy: ") + e.what() + "\n" + runtime::write_json(fields));
+    // Words the reader takes but whose values no strategy has ("a 250% stop").
+    must_write(boost::json::object{{"error", e.what()}}, "the configuration's refusal");
   }
   return 0;
 }

@@ -389,6 +389,20 @@ const Unreadable unreadable[] = {
 
 INSTANTIATE_TEST_SUITE_P(Prompts, RefusesStrategy, testing::ValuesIn(unreadable));
 
+// Numbers beyond what an int or a double holds are refused like other unreadable
+// words, not as the conversion's own exception (or an undefined conversion).
+TEST(ParseStrategy, NumbersTooLargeAreRefused) {
+  for (const char* prompt : {
+           "SPY daily: long when 10 EMA > 30 EMA, exit after 99999999999 bars.",
+           "SPY 99999999999 min bars: long when 10 EMA > 30 EMA, out on cross back.",
+           "SPY daily: long when 3333333333333333333333333333333333333333 EMA > 30 EMA, out on cross back.",
+           "SPY daily: long when 10 EMA > 30 EMA, out on cross back, ATR(99999999999) stop.",
+       }) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
 TEST(ParseStrategy, SamePromptSameStrategy) {
   const json::value prompt("Buy AAPL when RSI(14) drops below 30, sell when RSI rises above 70. 2% stop loss.");
   EXPECT_EQ(vantrel::parse_strategy(prompt), vantrel::parse_strategy(prompt));

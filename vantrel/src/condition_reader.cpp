@@ -1,6 +1,8 @@
 // Conditions in a trader's words; see condition_reader.hpp.
 #include "condition_reader.hpp"
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace vantrel::prompt {
@@ -71,7 +73,9 @@ void ConditionReader::skip_fillers() {
 void ConditionReader::fail(const std::string& what) const { throw Unread{what, i_}; }
 
 int ConditionReader::whole(double x, const char* what) const {
-  if (x < 1 || x != static_cast<int>(x)) fail(std::string("the ") + what + " must be a whole number of bars");
+  // The range first: a double beyond int has no int to compare with.
+  if (!(x >= 1 && x <= std::numeric_limits<int>::max()) || x != std::floor(x))
+    fail(std::string("the ") + what + " must be a whole number of bars");
   return static_cast<int>(x);
 }
 

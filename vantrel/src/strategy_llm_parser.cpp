@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "prompt_parts.hpp"
 
@@ -9,7 +10,9 @@ namespace vantrel {
 
 namespace json = boost::json;
 
-json::object parse_strategy(const json::value& prompt) {
+namespace {
+
+json::object read_strategy(const json::value& prompt) {
   if (prompt.is_null()) throw StrategyParseError("no strategy given: the prompt is null");
   if (!prompt.is_string()) throw StrategyParseError("the strategy prompt must be a text");
   const std::string original(prompt.get_string());
@@ -56,6 +59,17 @@ json::object parse_strategy(const json::value& prompt) {
   for (const char* name : {"commission_pct", "commission_per_trade", "slippage_pct"})
     out[name] = settings.contains(name) ? settings.at(name) : 0.0;
   return out;
+}
+
+}  // namespace
+
+json::object parse_strategy(const json::value& prompt) {
+  try {
+    return read_strategy(prompt);
+  } catch (const std::out_of_range&) {
+    // std::stoi and std::stod refuse a number beyond int or double this way.
+    throw StrategyParseError("a number in the strategy is too large to read");
+  }
 }
 
 }  // namespace vantrel
