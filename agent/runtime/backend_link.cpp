@@ -26,6 +26,7 @@
 #include "agent/runtime/dispatcher.hpp"
 #include "agent/runtime/host_lookup.hpp"
 #include "agent/runtime/json_text.hpp"
+#include "agent/runtime/trusted_roots.hpp"
 
 namespace runtime {
 
@@ -211,8 +212,7 @@ class BackendLink::Connection {
 
 BackendLink::BackendLink(net::any_io_executor executor, broker::BrokerClient& ib, std::string url)
     : executor_(executor), ib_(ib), url_(parse_backend_url(url)), tls_(ssl::context::tls_client) {
-  // The system's roots, or whatever SSL_CERT_FILE / SSL_CERT_DIR name, as OpenSSL does.
-  tls_.set_default_verify_paths();
+  trust_system_roots(tls_);
   tls_.set_verify_mode(ssl::verify_peer);
 }
 

@@ -1,7 +1,6 @@
 #include "twsclient/client/historical/bar_dates.hpp"
 
 #include <date/date.h>
-#include <date/tz.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
+
+#include "twsclient/client/historical/zone_offset.hpp"
 
 namespace tws::historical {
 
@@ -84,10 +85,8 @@ std::string bar_date_text(std::string_view tws_date) {
     const auto local = date::local_days{calendar_day(parts[0], tws_date)} + time_of_day(parts[1], tws_date);
     std::string text = date::format("%F %T", local);
     if (parts.size() == 3) {
-      const auto* zone = date::locate_zone(std::string(parts[2]));
       // A time repeated when clocks go back is read as its first occurrence.
-      const date::zoned_seconds when{zone, local, date::choose::earliest};
-      text += offset_text(when.get_info().offset);
+      text += offset_text(utc_offset(std::string(parts[2]), local));
     }
     return text;
   }

@@ -1,0 +1,2 @@
+// Boost.JSON's compiled part, built into the Windows programs.
+#include <boost/json/src.hpp>
