@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross-build and its run under Wine need on a Debian 12
 # machine, beside what scripts/install-deps.sh installs: the MinGW-w64 compiler
-# (POSIX threads model, GCC 12), Wine, zip for the package, and a deb-src entry so
+# (POSIX threads model, GCC 12), Wine, and a deb-src entry so
 # that OpenSSL's source can be fetched from the same archive. Safe to run again.
 set -euo pipefail
 
-packages=(g++-mingw-w64-x86-64-posix wine wine64 zip dpkg-dev)
+packages=(g++-mingw-w64-x86-64-posix wine wine64)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -3,6 +3,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/windows_headers.cmake)
 set(Boost_VERSION 1.81.0)
 set(Boost_FOUND TRUE)
+set(Boost_json_FOUND TRUE)
 if(NOT TARGET Boost::headers)
   add_library(Boost::headers INTERFACE IMPORTED GLOBAL)
   set_target_properties(Boost::headers PROPERTIES
