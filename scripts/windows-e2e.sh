@@ -12,23 +12,27 @@
 # into Wine's ROOT store.
 #
 #   bash scripts/windows-e2e.sh              install, build both, run
-#   bash scripts/windows-e2e.sh --no-build   run with what build/ holds
+#   bash scripts/windows-e2e.sh --no-build [--linux-build DIR]
+#                                            run with what is built (the Linux
+#                                            binaries of preset release in DIR)
 # Exits 0 when every check passed; the agents' logs stay in build/windows/e2e.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started_at=$(date +%s)
 
 build=1
-case ${1:-} in
-  --no-build) build=0 ;;
-  "") ;;
-  *) echo "usage: $0 [--no-build]" >&2; exit 2 ;;
-esac
+linux_build=build/release
+while (($#)); do
+  case $1 in
+    --no-build) build=0; shift ;;
+    --linux-build) linux_build=${2:?--linux-build needs a folder}; shift 2 ;;
+    *) echo "usage: $0 [--no-build [--linux-build DIR]]" >&2; exit 2 ;;
+  esac
+done
 
 say() { printf '\n>>> %s\n' "$*"; }
 fail() { echo "windows-e2e: $*" >&2; exit 1; }
 
-linux_build=build/release
 windows_build=build/windows/loopback
 if ((build)); then
   say "Installing what the builds need"

@@ -10,7 +10,8 @@
 
 namespace runtime {
 
-// Completes once `work` has returned on its own thread; anything the work produces
+// Starts `work` on its own thread at once; the awaitable completes once the work
+// has returned. Anything the work produces
 // goes through state that the caller shares with it. Throws
 // boost::system::system_error (operation_aborted) when the awaiting coroutine is
 // cancelled; the work then goes on and its result is dropped.

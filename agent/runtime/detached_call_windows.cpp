@@ -20,30 +20,9 @@ namespace {
   throw boost::system::system_error(static_cast<int>(::GetLastError()), boost::system::system_category(), what);
 }
 
-}  // namespace
-
-net::awaitable<void> call_detached(std::function<void()> work) {
-  // Windows has no socket pair: the thread sets an event through a handle of its
-  // own instead, so it never touches what the event loop may already have freed.
-  const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (event == nullptr) throw_last_error("CreateEvent");
+// Only the wait is a coroutine: the work reaches its thread before it.
+net::awaitable<void> wait_until_set(HANDLE event) {
   net::windows::object_handle done(co_await net::this_coro::executor, event);
-  HANDLE signal_end = nullptr;
-  if (!::DuplicateHandle(::GetCurrentProcess(), event, ::GetCurrentProcess(), &signal_end, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS))
-    throw_last_error("DuplicateHandle");
-
-  try {
-    std::thread([work = std::move(work), signal_end] {
-      work();
-      ::SetEvent(signal_end);
-      ::CloseHandle(signal_end);
-    }).detach();
-  } catch (...) {
-    ::CloseHandle(signal_end);
-    throw;
-  }
-
   // A wait on a handle takes no cancellation slot of its own, so the coroutine's
   // cancellation cancels the wait by hand.
   net::cancellation_slot slot = (co_await net::this_coro::cancellation_state).slot();
@@ -55,6 +34,33 @@ net::awaitable<void> call_detached(std::function<void()> work) {
   } unhook{slot};
   if (slot.is_connected()) slot.assign([&done](net::cancellation_type) { done.cancel(); });
   co_await done.async_wait(net::use_awaitable);
+}
+
+}  // namespace
+
+net::awaitable<void> call_detached(std::function<void()> work) {
+  // Windows has no socket pair: the thread sets an event through a handle of its
+  // own instead, so it never touches what the event loop may already have freed.
+  const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) throw_last_error("CreateEvent");
+  HANDLE signal_end = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), event, ::GetCurrentProcess(), &signal_end, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    ::CloseHandle(event);
+    throw_last_error("DuplicateHandle");
+  }
+  try {
+    std::thread([work = std::move(work), signal_end] {
+      work();
+      ::SetEvent(signal_end);
+      ::CloseHandle(signal_end);
+    }).detach();
+  } catch (...) {
+    ::CloseHandle(event);
+    ::CloseHandle(signal_end);
+    throw;
+  }
+  return wait_until_set(event);
 }
 
 }  // namespace runtime
