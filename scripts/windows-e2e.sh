@@ -70,9 +70,12 @@ fi
 bash scripts/make-test-certs.sh "$out/certs" >/dev/null
 
 # The tour, with intraday bars before the last step; the market starts on a Tuesday
-# morning in New York just after clocks went forward (10 March 2024).
+# morning in New York just after clocks went forward (10 March 2024). How many
+# orders cancel_all_orders reports depends on whether TWS has confirmed the single
+# cancel before it (a fast agent may count that order too); a look at the open
+# orders in between lets the confirmation arrive first, whichever agent runs.
 requests=$out/requests.txt
-grep -v '^disconnect$' scripts/demo-requests.txt >"$requests"
+grep -v '^disconnect$' scripts/demo-requests.txt | sed 's/^cancel_all_orders$/get_open_orders\ncancel_all_orders/' >"$requests"
 cat >>"$requests" <<'REQUESTS'
 get_historical_data symbol=AAPL duration="3 D" candle_size="1 hour"
 get_historical_data symbol=SPY duration="2 D" candle_size="30 mins"
@@ -153,11 +156,16 @@ if ! cmp -s "$out/linux.replies" "$out/windows.replies"; then
   fail "the replies differ"
 fi
 echo "the $expected replies are identical ($(wc -c <"$out/windows.replies") bytes)"
-if ! diff -q "$out/linux.lines" "$out/windows.lines" >/dev/null; then
-  diff "$out/linux.lines" "$out/windows.lines" | head -20
+# What the agents printed while the tour ran; how each noticed the console's leaving
+# afterwards depends on timing alone.
+last_reply() { grep -n '^📤 Agent sending: ' "$1" | tail -1 | cut -d: -f1; }
+head -n "$(last_reply "$out/linux.lines")" "$out/linux.lines" >"$out/linux.tour"
+head -n "$(last_reply "$out/windows.lines")" "$out/windows.lines" >"$out/windows.tour"
+if ! diff -q "$out/linux.tour" "$out/windows.tour" >/dev/null; then
+  diff "$out/linux.tour" "$out/windows.tour" | head -20
   fail "the agents' logs differ"
 fi
-echo "and so is everything else the agents printed"
+echo "and so is everything else the agents printed during the tour ($(wc -l <"$out/windows.tour") lines)"
 
 say "agent.exe and Windows' certificate store"
 # backend-console accepts one link and answers nothing: enough to see the handshake.

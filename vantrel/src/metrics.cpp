@@ -8,6 +8,8 @@
 #include <limits>
 #include <numeric>
 
+#include "elementary_math.hpp"
+
 namespace vantrel {
 
 namespace json = boost::json;
@@ -31,9 +33,9 @@ double geometric_mean(const std::vector<double>& returns) {
   for (double r : returns) {
     const double growth = 1.0 + (std::isnan(r) ? 0.0 : r);
     if (growth <= 0) return 0;
-    logs += std::log(growth);
+    logs += elementary::log(growth);
   }
-  return std::exp(logs / static_cast<double>(returns.size())) - 1.0;
+  return elementary::exp(logs / static_cast<double>(returns.size())) - 1.0;
 }
 
 struct PeriodReturns {
@@ -114,7 +116,7 @@ json::object summarize(const BarTable& bars, const Simulation& run, double initi
   const PeriodReturns daily = period_returns(bars, equity);
   const double g = geometric_mean(daily.returns);
   const double years = daily.periods_per_year;
-  const double annual_return = std::pow(1.0 + g, years) - 1.0;
+  const double annual_return = elementary::pow(1.0 + g, years) - 1.0;
   double variance = nan;
   {
     std::vector<double> defined;
@@ -131,7 +133,7 @@ json::object summarize(const BarTable& bars, const Simulation& run, double initi
     const double downside_deviation =
         defined.empty() ? nan : std::sqrt(downside / static_cast<double>(defined.size())) * std::sqrt(years);
     const double volatility =
-        std::sqrt(std::pow(variance + (1 + g) * (1 + g), years) - std::pow(1 + g, 2 * years));
+        std::sqrt(elementary::pow(variance + (1 + g) * (1 + g), years) - elementary::pow(1 + g, 2 * years));
     m["return_ann_pct"] = number(annual_return * 100.0);
     m["volatility_ann_pct"] = number(volatility * 100.0);
     m["sharpe_ratio"] = number(volatility > 0 ? annual_return / volatility : nan);
