@@ -52,7 +52,8 @@ TEST(MarketE2e, QuoteCarriesTheSimulatorsRoundedTicksAndEndsItsSubscription) {
   const auto subscriptions = s.sim.journal.of("reqMktData");
   ASSERT_EQ(subscriptions.size(), 1u);
   EXPECT_EQ(field(subscriptions[0], "symbol"), "AAPL");
-  EXPECT_EQ(s.sim.journal.of("cancelMktData").size(), 1u) << "the snapshot gives its line back before replying";
+  // The reply can reach the backend before the simulator has journalled the cancel.
+  EXPECT_EQ(s.sim.journal.wait_for("cancelMktData", 1, 5s).size(), 1u) << "the snapshot gives its line back";
 }
 
 TEST(MarketE2e, QuoteWithoutTicksIsAllNull) {
@@ -124,7 +125,7 @@ TEST(MarketE2e, ScanSendsItsCodesAndFiltersAndReportsRankedNamedRows) {
   }
   EXPECT_EQ(s.sim.journal.of("reqContractDetails").size(), 3u);
   EXPECT_EQ(s.sim.journal.of("reqMktData").size(), 3u);
-  EXPECT_EQ(s.sim.journal.of("cancelMktData").size(), 3u) << "every row gives its market-data line back";
+  EXPECT_EQ(s.sim.journal.wait_for("cancelMktData", 3, 5s).size(), 3u) << "every row gives its market-data line back";
 }
 
 TEST(MarketE2e, HistoricalBarsWithDefaultsAreThirtyDaysOfHalfHours) {
