@@ -28,7 +28,15 @@ std::string read_timeframe(std::string& text);
 // Stops, targets, sizing, capital and costs, as members of `out`.
 void read_settings(std::string& text, boost::json::object& out);
 
-// Exits in ATRs and after a number of bars, which depend on the bar size.
+// Stops, targets and trailing stops, each number with its own label, in
+// percent or in ATRs. Part of read_settings.
+void read_exit_orders(std::string& text, boost::json::object& out);
+
+// The ATR length of stops and targets in ATRs, wherever it is written
+// ("ATR(10)", "a 10-period ATR", "ATR length 10"). Part of read_bar_settings.
+void read_atr_length(std::string& text, const std::string& timeframe, boost::json::object& out);
+
+// Exits after a number of bars, which depend on the bar size.
 void read_bar_settings(std::string& text, const std::string& timeframe, boost::json::object& out);
 
 struct Rules {

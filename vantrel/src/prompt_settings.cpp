@@ -138,17 +138,7 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 }  // namespace
 
 void read_settings(std::string& text, json::object& out) {
-  // The keyword before its number is read first: in "tp 0.3% sl 0.2%" the 0.3 is the target.
-  static const std::regex trailing_first(LEAD R"(\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?\s*(?:of|at|by|:|=)?\s*)" ABOUT NUM R"(\s*%)" EVERY_TRADE);
-  static const std::regex trailing(LEAD ABOUT NUM R"(\s*%\s*trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?)" EVERY_TRADE);
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
-  static const std::regex stop_first(LEAD R"(\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)\s*(?:of|at|:|=|is)?\s*)" ABOUT NUM R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?)" EVERY_TRADE);
-  static const std::regex stop(LEAD ABOUT NUM R"(\s*%\s*(?:stop[- ]?loss|stop|sl)\b)" EVERY_TRADE);
-  static const std::regex target_first(LEAD R"(\b(?:take[- ]?profit|profit[- ]?target|target|tp)\s*(?:of|at|:|=|is)?\s*)" ABOUT NUM R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?)" EVERY_TRADE);
-  static const std::regex target(LEAD ABOUT NUM R"(\s*%\s*(?:take[- ]?profit|profit[- ]?target|target|tp)\b)" EVERY_TRADE);
-  // Chat shorthand without the sign: "sl 1.5 tp 3".
-  static const std::regex bare_stop(R"(\bsl\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" EVERY_TRADE);
-  static const std::regex bare_target(R"(\btp\s*[:=]?\s*)" NUM R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" EVERY_TRADE);
   static const std::regex shares(LEAD R"(\b(\d+)\s*shares?\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
   static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest)\s*(?:of|:|=)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+per\s+trade)?|(?:position\s+)?size)|\bposition\s+size\s*(?:of|:|=)?\s*)" NUM R"(\s*%)");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
@@ -163,18 +153,11 @@ void read_settings(std::string& text, json::object& out) {
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
 
-  consume(text, {"trail"}, trailing_first, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(m[1])); });
-  consume(text, {"trail"}, trailing, [&](const std::smatch& m) { once("trailing_stop_pct", to_number(m[1])); });
   consume(text, {"+"}, pair, [&](const std::smatch& m) {
     once("take_profit_pct", to_number(m[1]));
     once("stop_loss_pct", to_number(m[2]));
   });
-  consume(text, {"stop", "sl"}, stop_first, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
-  consume(text, {"target", "tp", "profit"}, target_first, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
-  consume(text, {"stop", "sl"}, stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
-  consume(text, {"target", "tp", "profit"}, target, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
-  consume(text, {"sl"}, bare_stop, [&](const std::smatch& m) { once("stop_loss_pct", to_number(m[1])); });
-  consume(text, {"tp"}, bare_target, [&](const std::smatch& m) { once("take_profit_pct", to_number(m[1])); });
+  read_exit_orders(text, out);
   consume(text, {"comm", "fee"}, commission_pct, [&](const std::smatch& m) {
     once("commission_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
@@ -199,14 +182,6 @@ void read_settings(std::string& text, json::object& out) {
 }
 
 void read_bar_settings(std::string& text, const std::string& timeframe, json::object& out) {
-#define ATRS R"(\s*(?:x|times)?\s*(?:the\s+)?(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?)"
-  // The keyword before its number is read first, as for percentages: in
-  // "tp 3x atr sl 1.5x atr" the 3 is the target.
-  static const std::regex atr_stop_first(LEAD R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?)" EVERY_TRADE);
-  static const std::regex atr_stop(LEAD ABOUT NUM ATRS R"(\s*(?:stop(?:[- ]?loss)?|sl)\b)" EVERY_TRADE);
-  static const std::regex atr_target_first(LEAD R"(\b(?:target|take[- ]?profit|profit[- ]?target|tp)\s*(?:of|at|:|=)?\s*(?:a\s+)?)" NUM ATRS R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?)" EVERY_TRADE);
-  static const std::regex atr_target(LEAD ABOUT NUM ATRS R"(\s*(?:target|take[- ]?profit|profit[- ]?target|tp)\b)" EVERY_TRADE);
-  static const std::regex atr_length(R"((?:\b(?:using|with|on)\s+)?\b(?:an?|the)\s+(?:standard\s+)?(\d+)[- ]?(?:period|day|bar)s?\s+(?:atr|average\s+true\s+range)\b)");
 #define UNIT R"((?:trading\s+)?(bars?|candles?|days?|sessions?|weeks?|months?|hours?|hrs?|minutes?|mins?))"
 #define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+)?)"
   // "exit after 10 bars", "6 bars later", "hold each trade for 5 days", "a holding
@@ -223,28 +198,9 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
       R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first))?)");
 #undef UNIT
 #undef UPTO
-#undef ATRS
 
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
-  const auto length_of = [](const std::smatch& m, int first, int second) -> std::optional<int> {
-    const std::string s = first_of(m, {first, second});
-    if (s.empty()) return std::nullopt;
-    return std::stoi(s);
-  };
-  const auto stop_in_atrs = [&](const std::smatch& m) {
-    once("stop_loss_atr", to_number(m[1]));
-    if (auto n = length_of(m, 2, 2)) once("atr_period", *n);
-  };
-  const auto target_in_atrs = [&](const std::smatch& m) {
-    once("take_profit_atr", to_number(m[1]));
-    if (auto n = length_of(m, 2, 2)) once("atr_period", *n);
-  };
-  consume(text, {"atr", "average"}, atr_stop_first, stop_in_atrs);
-  consume(text, {"atr", "average"}, atr_target_first, target_in_atrs);
-  consume(text, {"atr", "average"}, atr_stop, stop_in_atrs);
-  consume(text, {"atr", "average"}, atr_target, target_in_atrs);
-  if (out.contains("stop_loss_atr") || out.contains("take_profit_atr"))
-    consume(text, atr_length, [&](const std::smatch& m) { once("atr_period", std::stoi(m[1])); });
+  read_atr_length(text, timeframe, out);
   consume(text, time_exit, [&](const std::smatch& m) {
     const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13}));
     const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14});

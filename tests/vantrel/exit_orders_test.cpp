@@ -1,0 +1,109 @@
+// Stops, targets and trailing stops: each number goes with its own label,
+// whether it stands before the label ("3% sl") or after it ("sl 3%"), and a
+// number that could go with two labels is refused rather than guessed.
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vantrel/schemas.hpp"
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace json = boost::json;
+
+namespace {
+
+// One rule pair, so that only the exit orders differ from case to case.
+const std::string rules = "Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. ";
+
+json::object exit_orders_of(const std::string& prompt) {
+  const json::object got = vantrel::StrategyConfig(vantrel::parse_strategy(json::value(prompt))).to_json();
+  json::object orders;
+  for (const char* field : {"stop_loss_pct", "take_profit_pct", "trailing_stop_pct", "stop_loss_atr", "take_profit_atr",
+                            "atr_period"})
+    if (!got.at(field).is_null()) orders[field] = got.at(field).is_int64() ? got.at(field).to_number<double>() : got.at(field);
+  return orders;
+}
+
+struct Orders {
+  const char* words;
+  const char* expected;  // every exit order set, as JSON; atr_period is always there (14 by default)
+};
+
+class ReadsExitOrders : public testing::TestWithParam<Orders> {};
+
+TEST_P(ReadsExitOrders, EachNumberWithItsLabel) {
+  for (const std::string& prompt : {rules + GetParam().words, std::string(GetParam().words) + ". " + rules}) {
+    SCOPED_TRACE(prompt);
+    json::object expected = json::parse(GetParam().expected).as_object();
+    if (!expected.contains("atr_period")) expected["atr_period"] = 14.0;
+    EXPECT_EQ(json::value(exit_orders_of(prompt)), json::value(expected)) << json::serialize(exit_orders_of(prompt));
+  }
+}
+
+const Orders orders[] = {
+    // The number after its label, before it, and the two mixed.
+    {"sl 3% tp 6%", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
+    {"3% sl 6% tp", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
+    {"tp 6% sl 3%", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
+    {"6% tp 3% sl", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
+    {"stop loss 3%, 6% take profit", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
+    {"a 3% stop loss and a take profit of 6%", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
+    {"6% profit target 3% stop", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
+    {"sl 1.5 tp 3", R"({"stop_loss_pct":1.5,"take_profit_pct":3.0})"},
+    // Three labels in a row, either way round.
+    {"2% sl 4% tp 1% trail", R"({"stop_loss_pct":2.0,"take_profit_pct":4.0,"trailing_stop_pct":1.0})"},
+    {"sl 2% tp 4% trail 1%", R"({"stop_loss_pct":2.0,"take_profit_pct":4.0,"trailing_stop_pct":1.0})"},
+    // "trailing stop" holds the word "stop": the longer label is the one written.
+    {"trailing stop 2%, 5% stop loss", R"({"stop_loss_pct":5.0,"trailing_stop_pct":2.0})"},
+    {"a 2% trailing stop and a 5% stop", R"({"stop_loss_pct":5.0,"trailing_stop_pct":2.0})"},
+    // Multiples of the ATR, alone and beside percentages.
+    {"tp 3x atr sl 1.5x atr", R"({"stop_loss_atr":1.5,"take_profit_atr":3.0})"},
+    {"3x atr tp 1.5x atr sl", R"({"stop_loss_atr":1.5,"take_profit_atr":3.0})"},
+    {"sl 2% target 3x ATR", R"({"stop_loss_pct":2.0,"take_profit_atr":3.0})"},
+    {"2.5x ATR stop, 2% trailing stop", R"({"stop_loss_atr":2.5,"trailing_stop_pct":2.0})"},
+    // The ATR length, wherever it is written.
+    {"Use a 3 ATR stop loss with ATR(10) and a 2% take profit",
+     R"({"stop_loss_atr":3.0,"take_profit_pct":2.0,"atr_period":10.0})"},
+    {"stop 2x ATR(21)", R"({"stop_loss_atr":2.0,"atr_period":21.0})"},
+    {"stop at 2x ATR using a 10-period ATR", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
+    {"stop at 2x ATR. ATR length 10", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
+    {"stop at 2x ATR. The ATR period is 7 bars", R"({"stop_loss_atr":2.0,"atr_period":7.0})"},
+    {"target 4x ATR, with the ATR measured over 20 days", R"({"take_profit_atr":4.0,"atr_period":20.0})"},
+    {"a 2x ATR stop and a 4x ATR target, both on ATR(10)",
+     R"({"stop_loss_atr":2.0,"take_profit_atr":4.0,"atr_period":10.0})"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Words, ReadsExitOrders, testing::ValuesIn(orders));
+
+// A number standing between two labels with nothing to tell which it belongs
+// to, or two numbers wanting one label, is refused.
+TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
+  for (const char* words : {"stop 3% target", "tp 3% sl", "3% stop loss 4%", "sl 2 3% tp 4%", "stop 2x ATR target"}) {
+    const std::string prompt = rules + words;
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+TEST(ExitOrders, RefusesTwoATRLengthsAndDaysOnIntradayBars) {
+  for (const char* prompt : {
+           "Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. 3x ATR(10) stop, the ATR length is 20.",
+           "Buy SPY on hourly bars when RSI(14) < 30, sell when RSI(14) > 70. 2x ATR stop with a 10-day ATR.",
+       }) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+// An ATR compared in a rule keeps its own length; it is no stop's length.
+TEST(ExitOrders, AnATRInARuleIsNotTheStopsLength) {
+  const json::object got = vantrel::parse_strategy(json::value(
+      "Buy SPY when RSI(14) < 30, sell when ATR(10) > 2.5. Stop 2x ATR(20)."));
+  EXPECT_EQ(got.at("atr_period"), json::value(20));
+  EXPECT_EQ(json::serialize(got.at("exit")),
+            R"([[{"left":{"indicator":"atr","period":10},"op":"above","right":{"indicator":"value","value":2.5E0}}]])");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// Stops, targets and trailing stops of a strategy prompt. A label's number may
+// stand after it ("sl 3%", "stop at 2x ATR") or before it ("3% sl", "a 2.5x
+// ATR stop"), so in "3% sl 6% tp" the 6 is next to both labels. Every reading
+// of a number beside a label is collected first; then a number that can go
+// with only one label takes it, which settles its neighbours ("3% sl" takes
+// the sl, so the 6 is the tp's). A number left with two labels, or two
+// numbers wanting one label, is refused: guessing would backtest a different
+// stop than the one written.
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "prompt_parts.hpp"
+#include "prompt_words.hpp"
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace vantrel::prompt {
+
+namespace json = boost::json;
+
+namespace {
+
+// A number read beside a label, as one field.
+struct Claim {
+  const char* field;
+  double amount;
+  std::optional<int> atr_length;  // "2x ATR(10)"
+  std::size_t number_at, label_at, label_end;  // positions in the text
+  std::size_t at, length;                      // the words it covers
+};
+
+// How to find one field's number beside one label, and which groups hold what.
+struct ExitPattern {
+  const char* field;
+  const char* keys;  // words the pattern cannot match without, separated by '|'
+  std::regex pattern;
+  int number, label, atr_length;  // group numbers; 0: none
+};
+
+// Optional lead-in words, so that "with a 5% stop loss" leaves nothing behind.
+const std::string exit_lead =
+    R"((?:\b(?:with|and|use|using|plus|set|put|add|include|please\s+add|please\s+include|i'd\s+like|i\s+use)\s+)*(?:\b(?:an?|the)\s+)?)";
+const std::string exit_number = R"((\d+(?:\.\d+)?))";
+// "about 5%", "~2%": an amount said loosely is still that amount.
+const std::string exit_about = R"((?:(?:about|around|roughly|approximately|approx\.?|maybe|say|~)\s*)?)";
+// "a 2% stop on every trade", "per position": every trade is how stops are set anyway.
+const std::string exit_every_trade =
+    R"((?:\s+(?:on|under|for|in|per|with)\s+(?:every|each|all|any|the|my)\s+(?:trades?|positions?|entry|entries))?)";
+// "2x ATR", "3 ATRs", "1.5 times the average true range", "2 x ATR(10)".
+const std::string exit_atrs = R"(\s*(?:x|times)?\s*(?:the\s+)?(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?)";
+
+const std::string trail_label = R"((\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?))";
+const std::string stop_label_first = R"((\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)))";
+const std::string stop_label_after = R"(((?:stop[- ]?loss|stop|sl)\b))";
+const std::string atr_stop_label = R"((\b(?:stop(?:[- ]?loss)?|sl)))";
+const std::string target_label_first = R"((\b(?:take[- ]?profit|profit[- ]?target|target|tp)))";
+const std::string target_label_after = R"(((?:take[- ]?profit|profit[- ]?target|target|tp)\b))";
+const std::string label_to_number = R"(\s*(?:of|at|:|=|is)?\s*)";
+
+const std::vector<ExitPattern>& exit_patterns() {
+  const auto re = [](const std::string& s) { return std::regex(s); };
+  static const std::vector<ExitPattern> patterns{
+      {"trailing_stop_pct", "trail",
+       re(exit_lead + trail_label + R"(\s*(?:of|at|by|:|=)?\s*)" + exit_about + exit_number + R"(\s*%)" + exit_every_trade), 2, 1, 0},
+      {"trailing_stop_pct", "trail", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + trail_label + exit_every_trade), 1, 2, 0},
+      {"stop_loss_pct", "stop|sl",
+       re(exit_lead + stop_label_first + label_to_number + exit_about + exit_number +
+          R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?)" + exit_every_trade),
+       2, 1, 0},
+      {"stop_loss_pct", "stop|sl", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + stop_label_after + exit_every_trade), 1, 2, 0},
+      {"take_profit_pct", "target|tp|profit",
+       re(exit_lead + target_label_first + label_to_number + exit_about + exit_number +
+          R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?)" + exit_every_trade),
+       2, 1, 0},
+      {"take_profit_pct", "target|tp|profit",
+       re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + target_label_after + exit_every_trade), 1, 2, 0},
+      // Chat shorthand without the sign: "sl 1.5 tp 3".
+      {"stop_loss_pct", "sl", re(R"((\bsl)\s*[:=]?\s*)" + exit_number + R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" + exit_every_trade), 2, 1, 0},
+      {"take_profit_pct", "tp", re(R"((\btp)\s*[:=]?\s*)" + exit_number + R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" + exit_every_trade), 2, 1, 0},
+      {"stop_loss_atr", "stop|sl",
+       re(exit_lead + atr_stop_label + R"(\s*(?:of|at|:|=)?\s*(?:a\s+)?)" + exit_number + exit_atrs +
+          R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?)" + exit_every_trade),
+       2, 1, 3},
+      {"stop_loss_atr", "stop|sl", re(exit_lead + exit_about + exit_number + exit_atrs + R"(\s*)" + stop_label_after + exit_every_trade), 1, 3, 2},
+      {"take_profit_atr", "target|tp|profit",
+       re(exit_lead + target_label_first + R"(\s*(?:of|at|:|=)?\s*(?:a\s+)?)" + exit_number + exit_atrs +
+          R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?)" + exit_every_trade),
+       2, 1, 3},
+      {"take_profit_atr", "target|tp|profit",
+       re(exit_lead + exit_about + exit_number + exit_atrs + R"(\s*)" + target_label_after + exit_every_trade), 1, 3, 2},
+  };
+  return patterns;
+}
+
+bool names_any_key(const std::string& text, const char* keys) {
+  std::string key;
+  for (const char* c = keys;; ++c) {
+    if (*c == '|' || *c == '\0') {
+      if (text.find(key) != std::string::npos) return true;
+      if (*c == '\0') return false;
+      key.clear();
+    } else {
+      key += *c;
+    }
+  }
+}
+
+std::vector<Claim> claims_in(const std::string& text) {
+  std::vector<Claim> claims;
+  for (const ExitPattern& p : exit_patterns()) {
+    if (!names_any_key(text, p.keys)) continue;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), p.pattern); it != std::sregex_iterator(); ++it) {
+      const std::smatch& m = *it;
+      std::string digits = m[p.number].str();
+      Claim c{p.field,
+              std::stod(digits),
+              std::nullopt,
+              static_cast<std::size_t>(m.position(p.number)),
+              static_cast<std::size_t>(m.position(p.label)),
+              static_cast<std::size_t>(m.position(p.label) + m.length(p.label)),
+              static_cast<std::size_t>(m.position(0)),
+              static_cast<std::size_t>(m.length(0))};
+      if (p.atr_length && m[p.atr_length].matched) c.atr_length = std::stoi(m[p.atr_length].str());
+      claims.push_back(c);
+    }
+  }
+  // "trailing stop 2%" holds the label "stop" too: the longer label is the one written.
+  const auto inside_another = [&](const Claim& c) {
+    return std::any_of(claims.begin(), claims.end(), [&](const Claim& o) {
+      return o.label_at <= c.label_at && c.label_end <= o.label_end && o.label_end - o.label_at > c.label_end - c.label_at;
+    });
+  };
+  std::vector<Claim> kept;
+  std::copy_if(claims.begin(), claims.end(), std::back_inserter(kept), [&](const Claim& c) { return !inside_another(c); });
+  return kept;
+}
+
+std::string quoted_around(const std::string& text, std::size_t from, std::size_t to) {
+  std::string words = text.substr(from, to - from);
+  // Blanked words leave runs of spaces: one space reads as the prompt did.
+  words.erase(std::unique(words.begin(), words.end(), [](char a, char b) { return a == ' ' && b == ' '; }), words.end());
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  while (!words.empty() && words.front() == ' ') words.erase(words.begin());
+  return "'" + words + "'";
+}
+
+}  // namespace
+
+void read_exit_orders(std::string& text, json::object& out) {
+  const std::vector<Claim> claims = claims_in(text);
+  std::map<std::size_t, std::vector<const Claim*>> by_number;  // in the order written
+  for (const Claim& c : claims) by_number[c.number_at].push_back(&c);
+
+  // The span of all readings of one number, to quote it in a refusal.
+  const auto around = [&](std::size_t number_at) {
+    std::size_t from = text.size(), to = 0;
+    for (const Claim* c : by_number.at(number_at)) from = std::min(from, c->at), to = std::max(to, c->at + c->length);
+    return quoted_around(text, from, to);
+  };
+
+  std::set<std::size_t> labels_taken;
+  std::map<std::size_t, const Claim*> chosen;  // by number
+  for (bool settled = false; !settled;) {
+    settled = true;
+    for (const auto& [number_at, readings] : by_number) {
+      if (chosen.count(number_at)) continue;
+      std::vector<const Claim*> open;
+      std::copy_if(readings.begin(), readings.end(), std::back_inserter(open),
+                   [&](const Claim* c) { return !labels_taken.count(c->label_at); });
+      if (open.empty())
+        throw StrategyParseError("could not read " + around(number_at) +
+                                 ": two numbers stand beside one stop or target; write each label next to its own number");
+      // One label with two readings of the number ("sl 2", "sl 2%") is still one label.
+      if (std::any_of(open.begin(), open.end(), [&](const Claim* c) { return c->label_at != open.front()->label_at; }))
+        continue;
+      chosen[number_at] = open.front();
+      labels_taken.insert(open.front()->label_at);
+      settled = false;
+    }
+  }
+  for (const auto& [number_at, readings] : by_number)
+    if (!chosen.count(number_at))
+      throw StrategyParseError("could not read " + around(number_at) +
+                               ": the number could be either the stop or the target beside it; write each label next to "
+                               "its own number");
+
+  const auto once = [&out](const char* field, json::value value) {
+    if (out.contains(field) && out.at(field) != value)
+      throw StrategyParseError(std::string("two different values given for ") + field);
+    out[field] = std::move(value);
+  };
+  for (const auto& [number_at, c] : chosen) {
+    once(c->field, c->amount);
+    if (c->atr_length) once("atr_period", *c->atr_length);
+  }
+  for (const auto& [number_at, c] : chosen) blank(text, c->at, c->length);
+}
+
+void read_atr_length(std::string& text, const std::string& timeframe, json::object& out) {
+  if (!out.contains("stop_loss_atr") && !out.contains("take_profit_atr")) return;
+  if (text.find("atr") == std::string::npos && text.find("average true range") == std::string::npos) return;
+  static const std::string atr = R"((?:atr|average\s+true\s+range))";
+  static const std::string unit = R"((periods?|bars?|days?|candles?|sessions?))";
+  static const std::regex length(
+      R"((?:\b(?:using|with|on|use|and|based\s+on|over)\s+)?(?:\b(?:an?|the|its)\s+)?(?:\b(?:standard|default|usual)\s+)?)"
+      R"((?:\b(\d+)\s*-?\s*(period|bar|day|candle|session|length)s?\s+)" + atr + R"(\b)"
+      R"(|\b)" + atr + R"(\s*\(\s*(\d+)\s*\))"
+      R"(|\b)" + atr + R"(\s+(?:length|period|lookback|window|len|setting)s?\s*(?:of|:|=|is|at)?\s*(\d+)\b(?:\s*)" + unit + R"(\b)?)"
+      R"(|\b)" + atr + R"(\s+(?:(?:is\s+)?(?:calculated|computed|measured|taken)\s+)?(?:of|over|with|on|using)\s+(?:the\s+(?:last\s+)?)?(\d+)\s*)" + unit + R"(\b))"
+      R"((?:\s+(?:for|on|in)\s+(?:the\s+|both\s+|my\s+)?(?:stops?|targets?|exits?|both|it|them)\b)?)");
+  // "ATR(10) > 2.5" is a condition: its length is the condition's, read with it.
+  static const std::regex compared_after(R"(^\s*(?:[<>=]|(?:is\s+|was\s+|stays\s+)?(?:above|below|over|under|crosses|rises|falls|drops|climbs|exceeds|greater|less|higher|lower)\b))");
+  static const std::regex compared_before(R"((?:[<>=]|\b(?:above|below|over|under|than|crosses|cross|x|times))\s*$)");
+
+  std::smatch m;
+  for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, length);) {
+    const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+    const auto size = static_cast<std::size_t>(m.length(0));
+    from = m[0].second;
+    if (std::regex_search(m[0].second, text.cend(), compared_after) ||
+        std::regex_search(std::string(text.cbegin() + static_cast<std::ptrdiff_t>(at > 24 ? at - 24 : 0), m[0].first), compared_before))
+      continue;
+    const std::string count = m[1].matched ? m[1].str() : m[3].matched ? m[3].str() : m[4].matched ? m[4].str() : m[6].str();
+    const std::string in_unit = m[2].matched ? m[2].str() : m[5].matched ? m[5].str() : m[7].str();
+    int bars = std::stoi(count);
+    // "a 10-day ATR" counts bars only on daily bars, as every length in days does.
+    if (in_unit.rfind("day", 0) == 0 || in_unit.rfind("session", 0) == 0) {
+      const std::optional<int> n = bars_in(bars, "days", timeframe);
+      if (!n)
+        throw StrategyParseError("an ATR length of " + count + " days on '" + timeframe + "' bars is not a number of bars");
+      bars = *n;
+    }
+    if (bars < 1) throw StrategyParseError("the ATR length must be at least one bar");
+    if (out.contains("atr_period") && out.at("atr_period") != json::value(bars))
+      throw StrategyParseError("two different values given for atr_period");
+    out["atr_period"] = bars;
+    blank(text, at, size);
+  }
+}
+
+}  // namespace vantrel::prompt
