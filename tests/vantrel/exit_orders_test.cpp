@@ -71,6 +71,13 @@ const Orders orders[] = {
     {"stop at 2x ATR. ATR length 10", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
     {"stop at 2x ATR. The ATR period is 7 bars", R"({"stop_loss_atr":2.0,"atr_period":7.0})"},
     {"target 4x ATR, with the ATR measured over 20 days", R"({"take_profit_atr":4.0,"atr_period":20.0})"},
+    // Both labels first, then both numbers in the same order.
+    {"tp/sl 4%/2%", R"({"stop_loss_pct":2.0,"take_profit_pct":4.0})"},
+    {"sl/tp: 1/3", R"({"stop_loss_pct":1.0,"take_profit_pct":3.0})"},
+    // The ATR named before its label, its multiple after.
+    {"ATR stop 3x, ATR(20)", R"({"stop_loss_atr":3.0,"atr_period":20.0})"},
+    {"atr(10) 2x stop", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
+    {"ATR target 4x", R"({"take_profit_atr":4.0})"},
     {"a 2x ATR stop and a 4x ATR target, both on ATR(10)",
      R"({"stop_loss_atr":2.0,"take_profit_atr":4.0,"atr_period":10.0})"},
 };
@@ -80,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Words, ReadsExitOrders, testing::ValuesIn(orders));
 // A number standing between two labels with nothing to tell which it belongs
 // to, or two numbers wanting one label, is refused.
 TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
-  for (const char* words : {"stop 3% target", "tp 3% sl", "3% stop loss 4%", "sl 2 3% tp 4%", "stop 2x ATR target"}) {
+  for (const char* words :
+       {"stop 3% target", "tp 3% sl", "3% stop loss 4%", "sl 2 3% tp 4%", "stop 2x ATR target", "sl/stop 2%/3%"}) {
     const std::string prompt = rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

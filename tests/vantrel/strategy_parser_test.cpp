@@ -112,6 +112,7 @@ TEST_P(ReadsTradersWords, GivesExactlyThisStrategy) {
 #define SHIFTED(column, n) R"({"indicator":")" column R"(","shift":)" #n "}"
 #define HIST R"({"indicator":"macd","fast":12,"slow":26,"signal":9,"output":"histogram"})"
 #define SMA50_200(op) "[[" COND(SMA(50), op, SMA(200)) "]]"
+#define MACD817(out) R"({"indicator":"macd","fast":8,"slow":17,"signal":9,"output":")" out "\"}"
 
 const Written written[] = {
     // "it" is what the sentence is about; two rules in one sentence.
@@ -260,6 +261,89 @@ const Written written[] = {
      "opposite happens.",
      R"({"symbol":"AMZN","timeframe":"1 hour","entry":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) R"(]],
          "exit":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) "]]}"},
+    // MACD lengths after the name's part, after the condition, or as three numbers in a row.
+    {"Buy QQQ when the MACD line (8, 17, 9) crosses above the signal line, sell when the MACD line crosses below the "
+     "signal line. 2% stop.",
+     R"({"symbol":"QQQ","entry":[[)" COND(MACD817("line"), "crosses_above", MACD817("signal")) R"(]],
+         "exit":[[)" COND(MACD817("line"), "crosses_below", MACD817("signal")) R"(]],"stop_loss_pct":2})"},
+    {"hourly SPY: long on MACD hist turning positive (8/17/9), exit when hist turns negative. SL 1%",
+     R"({"symbol":"SPY","timeframe":"1 hour","entry":[[)" COND(MACD817("histogram"), "crosses_above", VALUE(0)) R"(]],
+         "exit":[[)" COND(MACD817("histogram"), "crosses_below", VALUE(0)) R"(]],"stop_loss_pct":1})"},
+    {"dia 30 min, buy when hist turns positive (macd 8 17 9), sell when it turns negative, trail 1%",
+     R"({"symbol":"DIA","timeframe":"30 mins","entry":[[)" COND(MACD817("histogram"), "crosses_above", VALUE(0)) R"(]],
+         "exit":[[)" COND(MACD817("histogram"), "crosses_below", VALUE(0)) R"(]],"trailing_stop_pct":1})"},
+    {"Short SPY when the histogram of the MACD (8, 17, 9) crosses below zero. Cover after 12 bars.",
+     R"({"symbol":"SPY","direction":"short","entry":[[)" COND(MACD817("histogram"), "crosses_below", VALUE(0)) R"(]],
+         "exit_after_bars":12})"},
+    {"nvda daily: long when macd 8/17/9 line crosses above signal, out when line crosses below signal. 2% sl",
+     R"({"symbol":"NVDA","entry":[[)" COND(MACD817("line"), "crosses_above", MACD817("signal")) R"(]],
+         "exit":[[)" COND(MACD817("line"), "crosses_below", MACD817("signal")) R"(]],"stop_loss_pct":2})"},
+    // A cross back that also says its way, or the line it crosses back over.
+    {"QQQ 1h - buy 9 EMA crossing above 21 EMA, exit on the cross back down. SL 1.5%",
+     R"({"symbol":"QQQ","timeframe":"1 hour","entry":[[)" COND(EMA(9), "crosses_above", EMA(21)) R"(]],
+         "exit":[[)" COND(EMA(9), "crosses_below", EMA(21)) R"(]],"stop_loss_pct":1.5})"},
+    {"tsla 5m short when price crosses under the 20ema, cover on cross back above 20ema, sl 1%",
+     R"({"symbol":"TSLA","timeframe":"5 mins","direction":"short","entry":[[)" COND(CLOSE, "crosses_below", EMA(20)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_above", EMA(20)) R"(]],"stop_loss_pct":1})"},
+    // The previous bar's column without the "'s"; shares as "shs"; sizes and amounts in chat shorthand.
+    {"JPM 10 min / 50 shs / buy close > prev bar high / sell close < prev bar low / $2 comms",
+     R"({"symbol":"JPM","timeframe":"10 mins","entry":[[)" COND(CLOSE, "above", SHIFTED("high", 1)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SHIFTED("low", 1)) R"(]],"position_size_shares":50,"commission_per_trade":2})"},
+    {"QQQ 20m: long when close > EMA(20). exit close < EMA(20). size 25%. capital 500k",
+     R"({"symbol":"QQQ","timeframe":"20 mins","entry":[[)" COND(CLOSE, "above", EMA(20)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", EMA(20)) R"(]],"position_size_pct":25,"initial_capital":500000})"},
+    {"Put 50% of the account in each trade. Buy AMD when the close crosses above the 20 SMA, sell when it crosses "
+     "below. Start the account at $20,000.",
+     R"({"symbol":"AMD","entry":[[)" COND(CLOSE, "crosses_above", SMA(20)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", SMA(20)) R"(]],"position_size_pct":50,"initial_capital":20000})"},
+    {"Buy JPM when the close crosses above the 30-bar high. Exit after 15 bars. 0.25% stop, plus $0.50 in commission "
+     "per trade.",
+     R"({"symbol":"JPM","entry":[[)" COND(CLOSE, "crosses_above", R"({"indicator":"highest_high","period":30})") R"(]],
+         "exit_after_bars":15,"stop_loss_pct":0.25,"commission_per_trade":0.5})"},
+    // Holding limits said in other words.
+    {"Trade DIS on 1-second bars: buy when the close crosses above the EMA(100), sell when the close crosses below "
+     "the EMA(100), and hold no more than 300 bars.",
+     R"({"symbol":"DIS","timeframe":"1 secs","entry":[[)" COND(CLOSE, "crosses_above", EMA(100)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", EMA(100)) R"(]],"exit_after_bars":300})"},
+    {"Trade IWM on the daily chart: buy when the close is below yesterday's low and sell after holding for 3 days.",
+     R"({"symbol":"IWM","entry":[[)" COND(CLOSE, "below", SHIFTED("low", 1)) R"(]],"exit_after_bars":3})"},
+    // A bar size standing alone as a phrase; a size said in the middle of a rule.
+    {"GLD 1 month: buy close > 12 SMA, exit on close < 12 SMA",
+     R"({"symbol":"GLD","timeframe":"1 month","entry":[[)" COND(CLOSE, "above", SMA(12)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SMA(12)) "]]}"},
+    {"Buy AMD when the price is below the lower Bollinger band (20, 2) on the 30-minute chart and the RSI(14) is below "
+     "30. Sell when the price reaches the middle band.",
+     R"({"symbol":"AMD","timeframe":"30 mins","entry":[[)" COND(CLOSE, "below", BB("lower")) "," COND(RSI(14), "below", VALUE(30)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_above", BB("middle")) "]]}"},
+    // "either ... or"; the role as a noun ("short entry", "short setup:", "a long position").
+    {"Buy AMZN when the close is above the 20-day SMA. Exit when either the close falls below the 50-day SMA or the "
+     "RSI(14) goes above 80.",
+     R"({"symbol":"AMZN","entry":[[)" COND(CLOSE, "above", SMA(20)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", SMA(50)) "],[" COND(RSI(14), "crosses_above", VALUE(80)) "]]}"},
+    {"IWM daily - death cross = short entry. cover on golden cross. 5% stop.",
+     R"({"symbol":"IWM","direction":"short","entry":)" SMA50_200("crosses_below") R"(,"exit":)" SMA50_200("crosses_above") R"(,
+         "stop_loss_pct":5})"},
+    {"iwm 4h short setup: rsi(14) crosses below 50 while close < sma(100). cover when rsi(14) gets back above 50. "
+     "tp/sl 4%/2%",
+     R"({"symbol":"IWM","timeframe":"4 hours","direction":"short",
+         "entry":[[)" COND(RSI(14), "crosses_below", VALUE(50)) "," COND(CLOSE, "below", SMA(100)) R"(]],
+         "exit":[[)" COND(RSI(14), "crosses_above", VALUE(50)) R"(]],"take_profit_pct":4,"stop_loss_pct":2})"},
+    {"Enter a long position in JPM when the 12-period EMA crosses above the 26-period EMA. Close the position when "
+     "the 12-period EMA crosses below the 26-period EMA.",
+     R"({"symbol":"JPM","entry":[[)" COND(EMA(12), "crosses_above", EMA(26)) R"(]],
+         "exit":[[)" COND(EMA(12), "crosses_below", EMA(26)) "]]}"},
+    // An RSI length as "a period of"; the bar's low "of the day" on daily bars; a heading that is no sizing.
+    {"Buy DIS when the RSI with a period of 10 goes below 25, sell when it goes above 60.",
+     R"({"symbol":"DIS","entry":[[)" COND(RSI(10), "crosses_below", VALUE(25)) R"(]],
+         "exit":[[)" COND(RSI(10), "crosses_above", VALUE(60)) "]]}"},
+    {"Buy INTC when the low of the day is below the lower Bollinger band (20, 2) and the close is above the lower "
+     "band. Sell when the close is above the upper band. Risk management: a trailing stop of 10%.",
+     R"({"symbol":"INTC","entry":[[{"left":{"indicator":"low"},"op":"below","right":)" BB("lower") "}," COND(CLOSE, "above", BB("lower")) R"(]],
+         "exit":[[)" COND(CLOSE, "above", BB("upper")) R"(]],"trailing_stop_pct":10})"},
+    {"wmt 1 week. macd(12,26,9) line above zero and above signal -> long. line below signal -> out. 10% sl",
+     R"({"symbol":"WMT","timeframe":"1 week",
+         "entry":[[)" COND(MACD("line"), "above", VALUE(0)) "," COND(MACD("line"), "above", MACD("signal")) R"(]],
+         "exit":[[)" COND(MACD("line"), "below", MACD("signal")) R"(]],"stop_loss_pct":10})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -336,7 +420,7 @@ const Unreadable unreadable[] = {
     {"Buy QQQ on 15-minute bars when RSI < 30 and hold for 2 days",
      "a holding time of 2 days on '15 mins' bars is not a number of bars"},
     {"Buy AAPL on hourly bars when the close is above yesterday's high, sell when RSI > 70",
-     "could not read 'buy on bars when the close is above yesterday's high': 'yesterday' on '1 hour' bars is not one "
+     "could not read 'buy when the close is above yesterday's high': 'yesterday' on '1 hour' bars is not one "
      "bar back at 'yesterday's high'"},
     // Words that make a condition by their form are read or refused, never skipped as asides.
     {"Buy MSFT when the 20 EMA crosses above the 50 EMA, sell on the reverse cross, only when the market is in an "
@@ -369,7 +453,7 @@ const Unreadable unreadable[] = {
     {"Buy SPY when RSI(2) is below 10 and the close is above the 200 SMA, sell when the opposite happens.",
      "could not read 'sell when the opposite happens': the opposite of what? Say the condition"},
     {"Buy AMD on 5-minute bars when the close breaks above the 7-minute high. 2% stop.",
-     "could not read 'buy on bars when the close breaks above the 7 minute high': a length of 7 minute on '5 mins' "
+     "could not read 'buy when the close breaks above the 7 minute high': a length of 7 minute on '5 mins' "
      "bars is not a whole number of bars at '7 minute high'"},
     // A restriction to a kind of market stands only where the rules spell it out.
     {"Buy SPY when RSI(2) < 10. I only do this in bull markets. Sell when RSI(2) > 70.",
@@ -380,11 +464,26 @@ const Unreadable unreadable[] = {
      "could not read 'buy when oil is above $ 80 and rsi < 30': unknown indicator or value at 'oil is above $ 80 and "
      "rsi < 30'"},
     {"Buy SPY on 1-minute bars when the 5-minute RSI(14) drops below 30, sell when it rises above 70.",
-     "could not read 'buy on bars when the 5 minute rsi (14) drops below 30': a 5-minute value on '1 min' bars: give "
+     "could not read 'buy when the 5 minute rsi (14) drops below 30': a 5-minute value on '1 min' bars: give "
      "its length in bars at '5 minute rsi (14) drops below 30'"},
     {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA on 5-minute bars, sell on the reverse cross",
-     "could not read 'buy when the 50 day sma crosses above the 200 day sma on bars': a length in days on '5 mins' "
+     "could not read 'buy when the 50 day sma crosses above the 200 day sma': a length in days on '5 mins' "
      "bars at '50 day sma crosses above the 200 day sma'"},
+    // A cross back must go the other way, over the line crossed before.
+    {"tsla 5m short when price crosses under the 20ema, cover on cross back down, sl 1%",
+     "could not read 'cover on cross back down': a cross back the same way as the cross before it: say which cross"},
+    {"tsla 5m short when price crosses under the 20ema, cover on cross back above the 50ema, sl 1%",
+     "could not read 'cover on cross back above the 50 ema': a cross back over a line other than the one crossed "
+     "before at 'the 50 ema'"},
+    // After "the low is below the band", "above it" may be the low or the band.
+    {"Buy INTC when the low is below the lower Bollinger band (20, 2) but the close is above it. Sell when the close "
+     "is above the upper band.",
+     "could not read 'buy when the low is below the lower bollinger band (20, 2) but the close is above it': 'it' "
+     "could be the price or the line compared with before: name it at 'it'"},
+    {"Buy INTC on hourly bars when the low of the day is below the lower Bollinger band (20, 2). Sell when the close "
+     "is above the upper band.",
+     "could not read 'buy when the low of the day is below the lower bollinger band (20, 2)': 'of the day' on '1 "
+     "hour' bars is not one bar at 'of the day is below the lower bollinger band (20, 2)'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, RefusesStrategy, testing::ValuesIn(unreadable));

@@ -1,6 +1,7 @@
 // Conditions in a trader's words; see condition_reader.hpp.
 #include "condition_reader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -110,7 +111,7 @@ std::vector<double> ConditionReader::settings() {
     while (is_number(peek(k))) {
       values.push_back(std::stod(peek(k)));
       ++k;
-      if (peek(k) == ",") ++k;
+      if (peek(k) == "," || peek(k) == "/") ++k;
     }
     if (peek(k) != ")" || values.empty()) fail("unreadable indicator settings");
     i_ += k + 1;
@@ -122,6 +123,13 @@ std::vector<double> ConditionReader::settings() {
     if (!in(peek(), {"deviations", "deviation", "standard", "std", "sd"})) {
       if (const auto n = in_bars(t_[i_ - 1], peek())) values.back() = *n, ++i_;
     }
+    return values;
+  }
+  // "with a period of 10", "using a length of 21"
+  if (in(peek(), {"with", "using"}) && in(peek(1), {"a", "the"}) && in(peek(2), {"period", "length", "lookback"}) &&
+      peek(3) == "of" && is_number(peek(4))) {
+    values.push_back(std::stod(peek(4)));
+    i_ += 5;
     return values;
   }
   // "over 14 periods", "with 21 periods", "of 14 days"
@@ -150,6 +158,29 @@ json::object ConditionReader::moving_average(const char* kind, std::optional<int
   }
   if (!length) fail(std::string("the ") + (kind[0] == 's' ? "SMA" : "EMA") + " needs a length, e.g. '50-day SMA'");
   return json::object{{"indicator", kind}, {"period", *length}};
+}
+
+void ConditionReader::macd_lengths() {
+  std::vector<double> values;
+  if (peek() == "(") {
+    values = settings();
+  } else if (is_number(peek())) {
+    // "MACD 12/26/9", "macd 12 26 9": three lengths in a row.
+    std::size_t k = 0;
+    while (values.size() < 3 && is_number(peek(k))) {
+      values.push_back(std::stod(peek(k)));
+      ++k;
+      if (values.size() < 3 && in(peek(k), {"/", ","}) && is_number(peek(k + 1))) ++k;
+    }
+    if (values.size() != 3 || is_number(peek(k)) || is_length_unit(peek(k))) return;
+    i_ += k;
+  } else {
+    return;
+  }
+  if (values.size() != 3) fail("MACD takes three lengths, e.g. MACD(12, 26, 9)");
+  ref_.last_macd = json::object{{"fast", whole(values[0], "MACD fast length")},
+                                {"slow", whole(values[1], "MACD slow length")},
+                                {"signal", whole(values[2], "MACD signal length")}};
 }
 
 json::object ConditionReader::macd(const std::string& output) {
@@ -226,8 +257,9 @@ std::optional<json::object> ConditionReader::operand() {
 std::optional<json::object> ConditionReader::single_operand() {
   while (in(peek(), {"the", "its", "a", "an", "price's", "fast", "slow", "standard", "current", "today's", "todays",
                      "prior", "previous", "prev", "last"}) &&
-         !((in(peek(), {"prior", "previous", "prev", "last"})) && (in(peek(1), {"close", "high", "low", "open"}) ||
-                                                                    in(peek(1), {"bar's", "candle's", "day's"}))))
+         !((in(peek(), {"prior", "previous", "prev", "last"})) &&
+           (in(peek(1), {"close", "high", "low", "open"}) || in(peek(1), {"bar's", "candle's", "day's"}) ||
+            (in(peek(1), {"bar", "candle", "day"}) && in(peek(2), {"close", "high", "low", "open"})))))
     ++i_;
   if (peek() == "$" && is_number(peek(1))) ++i_;  // "$150" is the number 150
   const std::string w = peek();
@@ -261,6 +293,14 @@ std::optional<json::object> ConditionReader::single_operand() {
 
   // "it": what the text is about.
   if (w == "it" || w == "it's") {
+    // "the low is below the lower band but the close is above it": after a
+    // comparison, "it" may be the price the rule is about or the line just
+    // compared with; the reader does not guess.
+    const bool compared_with = i_ > 0 && in(t_[i_ - 1], {"above", "below", "over", "under", "than", "through", "crosses"});
+    if (compared_with && first_left_ && ref_.last && in(std::string(first_left_->at("indicator").as_string()), {"close", "open", "high", "low"}) &&
+        !in(std::string(ref_.last->at("right").at("indicator").as_string()), {"value", "close", "open", "high", "low"}) &&
+        ref_.last->at("left") == json::value(*first_left_))
+      fail("'it' could be the price or the line compared with before: name it");
     ++i_;
     // "It" is what the rule is about, or what the rule before was about.
     if (first_left_) return *first_left_;
@@ -273,8 +313,10 @@ std::optional<json::object> ConditionReader::single_operand() {
     if (in(w, {"yesterday's", "yesterdays", "yesterday"}) && timeframe_ != "1 day")
       fail("'yesterday' on '" + timeframe_ + "' bars is not one bar back");
     ++i_;
-    if (in(peek(), {"bar's", "candle's"})) ++i_;
-    if (peek() == "day's") {
+    // "the previous bar's high", "the previous bar high"
+    if (in(peek(), {"bar's", "candle's"}) || (in(peek(), {"bar", "candle"}) && in(peek(1), {"close", "high", "low", "open"})))
+      ++i_;
+    if (peek() == "day's" || (peek() == "day" && in(peek(1), {"close", "high", "low", "open"}))) {
       if (timeframe_ != "1 day") fail("'the previous day' on '" + timeframe_ + "' bars is not one bar back");
       ++i_;
     }
@@ -385,21 +427,25 @@ std::optional<json::object> ConditionReader::single_operand() {
     return json::object{{"indicator", "atr"}, {"period", after.empty() ? length.value_or(14) : whole(after[0], "ATR length")}};
   }
   if (name == "macd") {
-    std::vector<double> values;
-    if (peek() == "(") {
-      values = settings();
-      if (values.size() != 3) fail("MACD takes three lengths, e.g. MACD(12, 26, 9)");
-      ref_.last_macd = json::object{{"fast", whole(values[0], "MACD fast length")},
-                                    {"slow", whole(values[1], "MACD slow length")},
-                                    {"signal", whole(values[2], "MACD signal length")}};
-    }
-    if (accept("signal")) return accept("line"), macd("signal");
-    if (accept_any({"histogram", "hist"})) return macd("histogram");
+    macd_lengths();
+    if (accept("signal")) return accept("line"), macd_lengths(), macd("signal");
+    if (accept_any({"histogram", "hist"})) return macd_lengths(), macd("histogram");
     accept("line");
+    macd_lengths();
     return macd("line");
   }
   if (name == "signal") return accept("line"), macd("signal");
-  if (name == "histogram" || name == "hist") return macd("histogram");
+  // "macd line above zero ... line below signal": "line" alone is the MACD line once a MACD is named.
+  if (name == "line" && std::any_of(ref_.history.begin(), ref_.history.end(), [](const json::object& c) {
+        return c.at("left").at("indicator") == "macd" || c.at("right").at("indicator") == "macd";
+      }))
+    return macd("line");
+  if (name == "histogram" || name == "hist") {
+    // "the histogram of the MACD (12, 26, 9)"
+    if (peek() == "of" && (peek(1) == "macd" || (peek(1) == "the" && peek(2) == "macd"))) i_ += peek(1) == "macd" ? 2 : 3;
+    macd_lengths();
+    return macd("histogram");
+  }
   if (in(name, {"upper", "lower"}) && peek() == "than") {
     --i_;  // "lower than": a comparison, not a band
     return std::nullopt;
@@ -448,6 +494,11 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   if (in(name, {"open", "high", "low"})) {
     json::object o = column(name == "open" ? "open" : name == "high" ? "high" : "low");
+    // "the low of the day" is the bar's low on daily bars; "of the bar" on any.
+    if (peek() == "of" && peek(1) == "the" && in(peek(2), {"bar", "candle", "day"})) {
+      if (peek(2) == "day" && timeframe_ != "1 day") fail("'of the day' on '" + timeframe_ + "' bars is not one bar");
+      i_ += 3;
+    }
     if (const auto shift = shift_after()) o["shift"] = *shift;
     return o;
   }
@@ -521,13 +572,15 @@ std::optional<int> ConditionReader::self_shift() {
   const std::size_t k = the ? 1 : 0;
   if (in(peek(), {"a", "one"}) && in(peek(1), {"bar", "candle"}) && peek(2) == "ago") {
     n = 1, i_ += 3;
-  } else if (in(peek(k), {"previous", "prior", "last"}) && in(peek(k + 1), {"bar", "candle"})) {
+  } else if (in(peek(k), {"previous", "prior", "last"}) && in(peek(k + 1), {"bar", "candle"}) &&
+             !in(peek(k + 2), {"close", "high", "low", "open"})) {  // "the previous bar high" is a value of its own
     n = 1, i_ += k + 2;
   } else if (the && in(peek(1), {"bar", "candle"}) && peek(2) == "before") {
     n = 1, i_ += 3;
   } else if (said_it && accept("before")) {
     n = 1;
-  } else if (peek() == "yesterday" || (in(peek(k), {"previous", "prior"}) && peek(k + 1) == "day") ||
+  } else if (peek() == "yesterday" ||
+             (in(peek(k), {"previous", "prior"}) && peek(k + 1) == "day" && !in(peek(k + 2), {"close", "high", "low", "open"})) ||
              (the && peek(1) == "day" && peek(2) == "before")) {
     if (timeframe_ != "1 day") fail("'the previous day' on '" + timeframe_ + "' bars is not one bar back");
     i_ += peek() == "yesterday" ? 1 : peek(k) == "day" ? 3 : k + 2;
@@ -565,7 +618,7 @@ std::optional<json::object> ConditionReader::named_event() {
   // "bullish MACD cross", "MACD bear cross"
   bool macd_named = false;
   if (peek() == "macd" && in(peek(1), {"bull", "bullish", "bear", "bearish"})) ++i_, macd_named = true;
-  std::optional<std::string> op;
+  std::optional<std::string> op, way;
   if (in(peek(), {"bull", "bullish"})) op = "crosses_above";
   if (in(peek(), {"bear", "bearish"})) op = "crosses_below";
   if (op) {
@@ -596,15 +649,32 @@ std::optional<json::object> ConditionReader::named_event() {
   } else if (in(peek(), {"cross", "crossover", "x"}) && (in(peek(1), {"back"}) || up_word(peek(1)) || down_word(peek(1))) &&
              !operand_word(peek(2))) {
     ++i_;
-    if (accept("back")) op = "reverse";
-    else op = up_word(peek()) ? "crosses_above" : "crosses_below", ++i_;
+    if (accept("back")) {
+      op = "reverse";
+      // "the cross back down", "cross back above the 20 EMA": the way said as well.
+      if (up_word(peek()) || down_word(peek())) way = up_word(peek()) ? "crosses_above" : "crosses_below", ++i_;
+    } else {
+      op = up_word(peek()) ? "crosses_above" : "crosses_below", ++i_;
+    }
   } else {
     i_ = start;
     return std::nullopt;
   }
   if (!ref_.last_pair) fail("a cross of what? Name the two values first");
-  const json::object& last = ref_.last_cross ? *ref_.last_cross : *ref_.last_pair;
+  const json::object last = ref_.last_cross ? *ref_.last_cross : *ref_.last_pair;
   const std::string direction = *op == "reverse" ? flipped(std::string(last.at("op").as_string())) : *op;
+  if (way) {
+    if (*way != direction) fail("a cross back the same way as the cross before it: say which cross");
+    // The line it crosses back over, when named, is the one crossed before.
+    if (operand_word(peek()) && peek() != "it") {
+      const std::size_t named_at = i_;
+      const std::optional<json::object> named = single_operand();
+      if (!named || *named != last.at("right").as_object()) {
+        i_ = named_at;
+        fail("a cross back over a line other than the one crossed before");
+      }
+    }
+  }
   return json::object{{"left", last.at("left")}, {"op", direction}, {"right", last.at("right")}};
 }
 

@@ -94,6 +94,8 @@ class ConditionReader {
   std::vector<double> settings();
   boost::json::object moving_average(const char* kind, std::optional<int> length);
   boost::json::object macd(const std::string& output);
+  // MACD lengths written after its name or its part: "(12, 26, 9)", "12/26/9". Later mentions take them.
+  void macd_lengths();
   boost::json::object bands(const std::string& output, std::optional<int> length);
   std::optional<int> shift_after();
 };

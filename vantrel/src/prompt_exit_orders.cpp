@@ -61,6 +61,9 @@ const std::string atr_stop_label = R"((\b(?:stop(?:[- ]?loss)?|sl)))";
 const std::string target_label_first = R"((\b(?:take[- ]?profit|profit[- ]?target|target|tp)))";
 const std::string target_label_after = R"(((?:take[- ]?profit|profit[- ]?target|target|tp)\b))";
 const std::string label_to_number = R"(\s*(?:of|at|:|=|is)?\s*)";
+// "ATR stop", "ATR(10)-based stop": the multiple of it follows with its "x".
+const std::string atr_named = R"(\b(?:atr|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?\s*(?:-?\s*based\s+)?)";
+const std::string times_after = R"(\s*(?:x|times)\b(?!\s*(?:the\s+)?(?:atr|average)))" + exit_every_trade;
 
 const std::vector<ExitPattern>& exit_patterns() {
   const auto re = [](const std::string& s) { return std::regex(s); };
@@ -93,6 +96,11 @@ const std::vector<ExitPattern>& exit_patterns() {
        2, 1, 3},
       {"take_profit_atr", "target|tp|profit",
        re(exit_lead + exit_about + exit_number + exit_atrs + R"(\s*)" + target_label_after + exit_every_trade), 1, 3, 2},
+      // The ATR named first: "ATR stop 3x", "atr(10) 2x stop".
+      {"stop_loss_atr", "stop|sl", re(exit_lead + atr_named + atr_stop_label + label_to_number + exit_number + times_after), 3, 2, 1},
+      {"stop_loss_atr", "stop|sl", re(exit_lead + atr_named + exit_number + R"(\s*(?:x|times)\s*)" + stop_label_after + exit_every_trade), 2, 3, 1},
+      {"take_profit_atr", "target|tp|profit", re(exit_lead + atr_named + target_label_first + label_to_number + exit_number + times_after), 3, 2, 1},
+      {"take_profit_atr", "target|tp|profit", re(exit_lead + atr_named + exit_number + R"(\s*(?:x|times)\s*)" + target_label_after + exit_every_trade), 2, 3, 1},
   };
   return patterns;
 }
@@ -152,6 +160,28 @@ std::string quoted_around(const std::string& text, std::size_t from, std::size_t
 }  // namespace
 
 void read_exit_orders(std::string& text, json::object& out) {
+  // "tp/sl 4%/2%", "sl/tp: 1/3": two labels, then their numbers in the same order.
+  static const std::regex paired(
+      R"(\b(sl|tp|stop|target)\s*/\s*(sl|tp|stop|target)\s*(?:of|at|:|=)?\s*(\d+(?:\.\d+)?)\s*%?\s*/\s*(\d+(?:\.\d+)?)\s*%?)");
+  if (text.find('/') != std::string::npos) {
+    std::smatch m;
+    for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, paired);) {
+      const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+      const auto size = static_cast<std::size_t>(m.length(0));
+      from = m[0].second;
+      const auto field = [](const std::string& label) { return label == "sl" || label == "stop" ? "stop_loss_pct" : "take_profit_pct"; };
+      if (field(m[1].str()) == std::string(field(m[2].str())))
+        throw StrategyParseError("could not read '" + m.str() + "': a stop and a target are two different labels");
+      for (int k : {1, 2}) {
+        const char* name = field(m[k].str());
+        const double amount = std::stod(m[k + 2].str());
+        if (out.contains(name) && out.at(name) != json::value(amount))
+          throw StrategyParseError(std::string("two different values given for ") + name);
+        out[name] = amount;
+      }
+      blank(text, at, size);
+    }
+  }
   const std::vector<Claim> claims = claims_in(text);
   std::map<std::size_t, std::vector<const Claim*>> by_number;  // in the order written
   for (const Claim& c : claims) by_number[c.number_at].push_back(&c);

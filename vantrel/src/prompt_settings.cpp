@@ -54,6 +54,7 @@ std::string read_timeframe(std::string& text) {
   struct Size {
     std::regex pattern;
     std::string unit_one, unit_many;  // empty unit_many: the size is fixed
+    bool alone = false;  // read only as a phrase of its own ("GLD 1 month: ..."), not "hold 1 week"
   };
   static const std::vector<Size> sizes{
       {std::regex(R"(\b(\d+)\s*-?\s*(?:seconds?|secs?)\b|\b(\d+)s\b)"), "1 secs", " secs"},
@@ -67,6 +68,7 @@ std::string read_timeframe(std::string& text) {
        "1 week", ""},
       {std::regex(R"(\b(?:monthly|1\s*-?\s*month\s+(?:bars?|candles?|chart|timeframe)|month\s+(?:bars|candles)|1\s*mo)\b)"),
        "1 month", ""},
+      {std::regex(R"(\b1\s*-?\s*(?:day|week|month)\b)"), "", "", true},
   };
 
 #undef NOT_A_STYLE
@@ -83,6 +85,17 @@ std::string read_timeframe(std::string& text) {
   std::set<std::string> found;
   for (const auto& size : sizes) {
     consume(text, size.pattern, [&](const std::smatch& m) {
+      if (size.alone) {
+        static const std::regex phrase_ends_before(R"((?:^|[.,:;!?(-])\s*$)"), phrase_ends_after(R"(^\s*(?:[.,:;!?)-]|$))");
+        if (!std::regex_search(m.prefix().first, m.prefix().second, phrase_ends_before) ||
+            !std::regex_search(m.suffix().first, m.suffix().second, phrase_ends_after))
+          return false;
+        const std::string words = m.str();
+        found.insert(words.find("day") != std::string::npos    ? "1 day"
+                     : words.find("week") != std::string::npos ? "1 week"
+                                                               : "1 month");
+        return true;
+      }
       if (size.unit_many.empty()) {
         found.insert(size.unit_one);
         return true;
@@ -100,6 +113,15 @@ std::string read_timeframe(std::string& text) {
       return true;
     });
   }
+  // "on the 30-minute chart" leaves "on the chart" behind: it said no more than the size.
+  static const std::regex chart_left(R"(\b(?:on|in|using|with|from|for)\s+(?:(?:the|a|an)\s+)?(?:charts?|bars?|candles?|timeframe|tf)\b)");
+  if (!found.empty())
+    consume(text, chart_left, [](const std::smatch& m) {
+      // After a comma the words join a role to its condition ("Long JPM, on the 1-minute chart when ...").
+      const std::string before(m.prefix().first, m.prefix().second);
+      const auto last = before.find_last_not_of(' ');
+      return m.str().find("  ") != std::string::npos && (last == std::string::npos || before[last] != ',');
+    });
   if (found.size() > 1) {
     std::string list;
     for (const auto& s : found) list += (list.empty() ? "" : ", ") + ("'" + s + "'");
@@ -139,13 +161,16 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 
 void read_settings(std::string& text, json::object& out) {
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
-  static const std::regex shares(LEAD R"(\b(\d+)\s*shares?\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
-  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest)\s*(?:of|:|=)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+per\s+trade)?|(?:position\s+)?size)|\bposition\s+size\s*(?:of|:|=)?\s*)" NUM R"(\s*%)");
+  static const std::regex shares(LEAD R"(\b(\d+)\s*(?:shares?|shs)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
+  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size)|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
-  static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)");
+  static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)"
+      R"(|\bstart(?:ing)?\s+(?:the\s+|my\s+)?(?:account|capital|balance|equity)\s+(?:at|with|of)\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
+      R"(|\baccount\s+(?:with|of)\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
+      R"(|\b(?:capital|account(?:\s+size)?|acct)\s*(?:of|:|=|is)?\s*(\d+(?:\.\d+)?)\s*(k|m)\b)");
   static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?:\s*per\s+(?:trade|order|side))?))");
-  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:commissions?|comms?|fees?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+in\s+commissions?)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
+  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+in\s+commissions?)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex no_commission(LEAD R"(\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero\s+(?:commissions?|fees))\b)");
   static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:slippage|slip)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT ")");
   static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+(?:slippage|slip)\b)");
@@ -171,10 +196,10 @@ void read_settings(std::string& text, json::object& out) {
   consume(text, {"%"}, percent_size, [&](const std::smatch& m) { once("position_size_pct", to_number(first_of(m, {1, 2}))); });
   consume(text, {"half"}, half_size, [&](const std::smatch&) { once("position_size_pct", 50.0); });
   consume(text, {"all"}, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
-  consume(text, {"share"}, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
+  consume(text, {"share", "shs"}, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
   consume(text, {"capital", "cash", "balance", "account", "acct", "equity", "start"}, capital, [&](const std::smatch& m) {
-    double amount = to_number(first_of(m, {1, 3, 5, 7, 9, 11}));
-    const std::string scale = first_of(m, {2, 4, 6, 8, 10, 12});
+    double amount = to_number(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17}));
+    const std::string scale = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
     if (scale == "k") amount *= 1e3;
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
@@ -183,14 +208,14 @@ void read_settings(std::string& text, json::object& out) {
 
 void read_bar_settings(std::string& text, const std::string& timeframe, json::object& out) {
 #define UNIT R"((?:trading\s+)?(bars?|candles?|days?|sessions?|weeks?|months?|hours?|hrs?|minutes?|mins?))"
-#define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+)?)"
+#define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+|no\s+(?:more|longer)\s+than\s+|not\s+(?:more|longer)\s+than\s+)?)"
   // "exit after 10 bars", "6 bars later", "hold each trade for 5 days", "a holding
   // period of 5 days", "a 10-bar time stop": a holding time, however it is said.
   static const std::regex time_exit(
-      R"((?:\b(?:time\s+exit|exit|sell|cover|close(?:\s+(?:the|each|every)\s+(?:trade|position))?|get\s+out|out)\s+)?)"
+      R"((?:\band\s+)?(?:\b(?:time\s+exit|exit|sell|cover|close(?:\s+(?:the|each|every)\s+(?:trade|position))?|get(?:ting)?\s+out|bail(?:ing)?\s+out|out)\s+)?)"
       R"((?:\b(?:and\s+)?(?:after|in)\s+)" UPTO R"((\d+)\s*)" UNIT
       R"(|\b(\d+)\s*)" UNIT R"(\s+later)"
-      R"(|\b(?:hold(?:ing)?|keep(?:ing)?|stay(?:ing)?\s+in)\s+(?:(?:it|them|each|every|the|a|all|my|one|your)\s+)?(?:trades?|positions?)?\s*(?:for\s+)?)" UPTO R"((\d+)\s*)" UNIT
+      R"(|(?:\bafter\s+)?\b(?:hold(?:ing)?|keep(?:ing)?|stay(?:ing)?\s+in)\s+(?:(?:it|them|each|every|the|a|all|my|one|your)\s+)?(?:trades?|positions?)?\s*(?:for\s+)?)" UPTO R"((\d+)\s*)" UNIT
       R"(|\b(?:max(?:imum)?\s+)?(?:holding|hold)\s+(?:period|time)\s*(?:of|:|=|is)?\s*)" UPTO R"((\d+)\s*)" UNIT
       R"(|\btime[- ](?:stop|exit)\s*(?:of|at|after|:|=|is)?\s*(\d+)\s*)" UNIT
       R"(|(?:\bor\s+)(\d+)\s*)" UNIT R"(\b(?:\s+later)?)"

@@ -47,6 +47,26 @@ int read_number_words(const std::string& words) {
   return any ? total : -1;
 }
 
+// "long on MACD hist turning positive (12/26/9)", "when hist turns positive (macd
+// 12 26 9)": three lengths in parentheses a few words after a MACD part are its
+// lengths, written where the reader takes them: "macd (12, 26, 9) hist ...".
+std::string macd_lengths_after(const std::string& text) {
+  static const std::regex after(
+      R"(\b(macd(?:\s+(?:hist(?:ogram)?|line|signal(?:\s+line)?))?|hist(?:ogram)?)\b((?:\s+(?!macd\b)[a-z]+){1,5}?)\s*\(\s*(?:macd\s+)?(\d+)\s*[,/]?\s*(\d+)\s*[,/]?\s*(\d+)\s*\))");
+  if (text.find("macd") == std::string::npos && text.find("hist") == std::string::npos) return text;
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), after); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    std::string part = m[1].str();
+    if (part.rfind("macd", 0) == 0) part.erase(0, 4);
+    out += text.substr(last, static_cast<std::size_t>(m.position(0)) - last) + "macd (" + m[3].str() + ", " +
+           m[4].str() + ", " + m[5].str() + ") " + part + m[2].str();
+    last = static_cast<std::size_t>(m.position(0) + m.length(0));
+  }
+  return out + text.substr(last);
+}
+
 }  // namespace
 
 std::string normalized_text(std::string text) {
@@ -84,6 +104,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},
       {std::regex(R"(\bprev\b)"), " previous "},
       {std::regex(R"(\bas\s+soon\s+as\b)"), " once "},
+      // "exit when either the close falls ... or RSI ...": the "or" says it.
+      {std::regex(R"(\b(when|if|once)\s+either\b(?=.*\bor\b))"), "$1"},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
       // "and let the cross handle the rest": the exits already said do the work.
       {std::regex(R"(\b(?:and\s+)?let\s+(?:the\s+)?(?:[a-z]+\s+){0,3}?(?:handle|do|take\s+care\s+of|manage)\s+(?:the\s+)?(?:rest|exits?|exiting|work)\b)"), " "},
@@ -95,7 +117,7 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:no\s+(?:exit\s+rule|take[- ]profit|profit\s+target|targets?|stops?(?:[- ]loss(?:es)?)?|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };
   for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
-  return text;
+  return macd_lengths_after(text);
 }
 
 }  // namespace vantrel::prompt

@@ -95,6 +95,8 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
       next(1) == "$")
     return "exits in dollars";
   if (w == "made" && is_number(next(1))) return "exits in dollars";
+  // "Risk management: a 10% trailing stop" is a heading, not sizing by risk.
+  if (w == "risk" && in(next(1), {"management", "control"})) return "";
   const auto found = single.find(w);
   return found == single.end() ? "" : found->second;
 }

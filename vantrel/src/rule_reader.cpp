@@ -58,7 +58,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     if (inner.role != Role::none) return RoleMatch{inner.role, i, 4};
   }
   if (in(w, {"buy", "sell", "entry", "exit", "short", "cover"}) && in(at(1), {"signal", "trigger", "condition", "setup"})) {
-    const std::size_t named = in(at(2), {"is", ":", "=", "comes"}) ? 3 : 2;
+    // The colon may also end the words the role is looked for in ("short setup: ...").
+    const std::size_t named = in(at(2), {"is", ":", "=", "comes"}) || (i + 2 < t.size() && t[i + 2] == ":") ? 3 : 2;
     // "X is an early buy signal", "X gives a buy signal": the condition stands before the noun.
     std::size_t before = i;
     while (before > 0 && in(t[before - 1], {"a", "an", "my", "the", "early", "good", "strong", "great", "clean", "valid",
@@ -95,6 +96,12 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     return match(Role::exit, 1);
   if (in(w, {"go", "going", "get", "be", "i'm", "im", "enter", "entering", "goes"}) && in(at(1), {"long", "short"}))
     return match(at(1) == "long" ? Role::long_entry : Role::short_entry, 2);
+  // "enter a long position", "open a short trade"
+  if (in(w, {"enter", "open", "take"}) && at(1) == "a" && in(at(2), {"long", "short"}) && in(at(3), {"position", "trade"}))
+    return match(at(2) == "long" ? Role::long_entry : Role::short_entry, 4);
+  // "= short entry", "long entry:", "short setup:": the role named as a noun.
+  if (in(w, {"long", "short"}) && (in(at(1), {"entry", "entries"}) || (in(at(1), {"setup", "signal", "trigger"}) && i + 2 < t.size() && t[i + 2] == ":")))
+    return match(w == "long" ? Role::long_entry : Role::short_entry, 2);
   if (in(w, {"long", "longs"})) {
     if (in(prev, {"as", "so", "how", "too"}) || in(at(1), {"only", "term", "stretches", "time", "way", "run", "history", "setup", "strategy", "approach", "side"}))
       return {};
