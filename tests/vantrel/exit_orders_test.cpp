@@ -70,6 +70,7 @@ const Orders orders[] = {
     {"stop at 2x ATR using a 10-period ATR", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
     {"stop at 2x ATR. ATR length 10", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
     {"stop at 2x ATR. The ATR period is 7 bars", R"({"stop_loss_atr":2.0,"atr_period":7.0})"},
+    {"stop at 2x ATR. Use ATR 10", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
     {"target 4x ATR, with the ATR measured over 20 days", R"({"take_profit_atr":4.0,"atr_period":20.0})"},
     // Both labels first, then both numbers in the same order.
     {"tp/sl 4%/2%", R"({"stop_loss_pct":2.0,"take_profit_pct":4.0})"},

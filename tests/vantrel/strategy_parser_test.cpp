@@ -469,6 +469,9 @@ const Unreadable unreadable[] = {
     {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA on 5-minute bars, sell on the reverse cross",
      "could not read 'buy when the 50 day sma crosses above the 200 day sma': a length in days on '5 mins' "
      "bars at '50 day sma crosses above the 200 day sma'"},
+    // A value with a length named apart from every rule would be dropped: refused.
+    {"Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. 2% stop. Use RSI 10.",
+     "could not read 'use rsi 10': names a value that no rule uses"},
     // A cross back must go the other way, over the line crossed before.
     {"tsla 5m short when price crosses under the 20ema, cover on cross back down, sl 1%",
      "could not read 'cover on cross back down': a cross back the same way as the cross before it: say which cross"},

@@ -241,7 +241,8 @@ void read_atr_length(std::string& text, const std::string& timeframe, json::obje
       R"((?:\b(\d+)\s*-?\s*(period|bar|day|candle|session|length)s?\s+)" + atr + R"(\b)"
       R"(|\b)" + atr + R"(\s*\(\s*(\d+)\s*\))"
       R"(|\b)" + atr + R"(\s+(?:length|period|lookback|window|len|setting)s?\s*(?:of|:|=|is|at)?\s*(\d+)\b(?:\s*)" + unit + R"(\b)?)"
-      R"(|\b)" + atr + R"(\s+(?:(?:is\s+)?(?:calculated|computed|measured|taken)\s+)?(?:of|over|with|on|using)\s+(?:the\s+(?:last\s+)?)?(\d+)\s*)" + unit + R"(\b))"
+      R"(|\b)" + atr + R"(\s+(?:(?:is\s+)?(?:calculated|computed|measured|taken)\s+)?(?:of|over|with|on|using)\s+(?:the\s+(?:last\s+)?)?(\d+)\s*)" + unit + R"(\b)"
+      R"(|\b)" + atr + R"(\s+(\d+)\s*)" + unit + R"(?(?=\s*(?:[.;,!?]|$))))"
       R"((?:\s+(?:for|on|in)\s+(?:the\s+|both\s+|my\s+)?(?:stops?|targets?|exits?|both|it|them)\b)?)");
   // "ATR(10) > 2.5" is a condition: its length is the condition's, read with it.
   static const std::regex compared_after(R"(^\s*(?:[<>=]|(?:is\s+|was\s+|stays\s+)?(?:above|below|over|under|crosses|rises|falls|drops|climbs|exceeds|greater|less|higher|lower)\b))");
@@ -255,8 +256,12 @@ void read_atr_length(std::string& text, const std::string& timeframe, json::obje
     if (std::regex_search(m[0].second, text.cend(), compared_after) ||
         std::regex_search(std::string(text.cbegin() + static_cast<std::ptrdiff_t>(at > 24 ? at - 24 : 0), m[0].first), compared_before))
       continue;
-    const std::string count = m[1].matched ? m[1].str() : m[3].matched ? m[3].str() : m[4].matched ? m[4].str() : m[6].str();
-    const std::string in_unit = m[2].matched ? m[2].str() : m[5].matched ? m[5].str() : m[7].str();
+    const std::string count = m[1].matched   ? m[1].str()
+                              : m[3].matched ? m[3].str()
+                              : m[4].matched ? m[4].str()
+                              : m[6].matched ? m[6].str()
+                                             : m[8].str();
+    const std::string in_unit = m[2].matched ? m[2].str() : m[5].matched ? m[5].str() : m[7].matched ? m[7].str() : m[9].str();
     int bars = std::stoi(count);
     // "a 10-day ATR" counts bars only on daily bars, as every length in days does.
     if (in_unit.rfind("day", 0) == 0 || in_unit.rfind("session", 0) == 0) {

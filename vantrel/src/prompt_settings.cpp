@@ -86,7 +86,7 @@ std::string read_timeframe(std::string& text) {
   for (const auto& size : sizes) {
     consume(text, size.pattern, [&](const std::smatch& m) {
       if (size.alone) {
-        static const std::regex phrase_ends_before(R"((?:^|[.,:;!?(-])\s*$)"), phrase_ends_after(R"(^\s*(?:[.,:;!?)-]|$))");
+        static const std::regex phrase_ends_before(R"((?:^|[.;!?(])\s*$)"), phrase_ends_after(R"(^\s*(?:[.,:;!?)-]|$))");
         if (!std::regex_search(m.prefix().first, m.prefix().second, phrase_ends_before) ||
             !std::regex_search(m.suffix().first, m.suffix().second, phrase_ends_after))
           return false;

@@ -52,7 +52,7 @@ int read_number_words(const std::string& words) {
 // lengths, written where the reader takes them: "macd (12, 26, 9) hist ...".
 std::string macd_lengths_after(const std::string& text) {
   static const std::regex after(
-      R"(\b(macd(?:\s+(?:hist(?:ogram)?|line|signal(?:\s+line)?))?|hist(?:ogram)?)\b((?:\s+(?!macd\b)[a-z]+){1,5}?)\s*\(\s*(?:macd\s+)?(\d+)\s*[,/]?\s*(\d+)\s*[,/]?\s*(\d+)\s*\))");
+      R"(\b(macd(?:\s+(?:hist(?:ogram)?|line|signal(?:\s+line)?))?|hist(?:ogram)?)\b((?:\s+(?!macd\b)[a-z]+){1,5}?)\s*\(\s*(?:macd\s+)?(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*\))");
   if (text.find("macd") == std::string::npos && text.find("hist") == std::string::npos) return text;
   std::string out;
   std::size_t last = 0;

@@ -361,6 +361,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     });
     return names_one && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to),
                        [&](const std::string& w) {
+                         // A length ("use RSI 10", "the 50 SMA") says which indicator: read or refused.
+                         if (is_number(w)) return false;
                          // Any word that compares makes it a condition, read or refused.
                          if (in(w, {"positive", "negative", "up", "down", "higher", "lower", "greater", "less", "more",
                                     "turns", "turn", "goes", "gets", "dips", "pops", "climbs", "rises", "falls", "drops",
@@ -388,6 +390,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     int way;  // 1 an up market, -1 a down one, 0 neither said
   };
   std::vector<Restriction> restrictions;
+  // Values named on their own with a length ("I like a 10-period RSI"): some rule must use them.
+  struct LoneName {
+    std::size_t begin, end;
+    json::object operand;
+  };
+  std::vector<LoneName> lone_names;
   // Reads one clause; nullopt when it holds nothing for the rules. Throws the refusal.
   const auto read_clause = [&](const Clause& c) -> std::optional<ReadClause> {
     ReadClause rc{};
@@ -550,6 +558,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
             if (auto o = lone.read_lone_operand()) {
               referents.subject = *o;
               named = true;
+              if (std::any_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), is_number))
+                lone_names.push_back({c.begin, c.end, *o});
             } else if (lone.read_pair()) {
               named = true;
             }
@@ -829,6 +839,18 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     json::value alternative(json::array_kind);
     alternative.get_array().push_back(std::move(c));
     if (std::find(out.exit.begin(), out.exit.end(), alternative) == out.exit.end()) out.exit.push_back(alternative);
+  }
+  // "... RSI(14) < 30 ... Use RSI 10.": a length named apart from every rule is no part of them, and
+  // dropping it would test another strategy than the one written.
+  for (const LoneName& name : lone_names) {
+    const auto uses = [&](const json::array& rule) {
+      return std::any_of(rule.begin(), rule.end(), [&](const json::value& alternative) {
+        return std::any_of(alternative.as_array().begin(), alternative.as_array().end(), [&](const json::value& c) {
+          return c.at("left") == name.operand || c.at("right") == name.operand;
+        });
+      });
+    };
+    if (!uses(out.entry) && !uses(out.exit)) refuse_words(t, name.begin, name.end, "names a value that no rule uses");
   }
   return out;
 }
