@@ -70,12 +70,16 @@ fi
 bash scripts/make-test-certs.sh "$out/certs" >/dev/null
 
 # The tour, with intraday bars before the last step; the market starts on a Tuesday
-# morning in New York just after clocks went forward (10 March 2024). How many
-# orders cancel_all_orders reports depends on whether TWS has confirmed the single
-# cancel before it (a fast agent may count that order too); a look at the open
-# orders in between lets the confirmation arrive first, whichever agent runs.
+# morning in New York just after clocks went forward (10 March 2024).
+# cancel_order answers once the cancel is sent, before TWS confirms it; until the
+# confirmation arrives the order is still open, so what get_open_orders and
+# cancel_all_orders report right after it would depend on timing. The driver does
+# what a backend that wants to see the result does: it first asks for the account
+# summary, which TWS answers on the same link after the confirmation, so the agent
+# has read the confirmation before the open orders are shown; whichever agent runs.
 requests=$out/requests.txt
-grep -v '^disconnect$' scripts/demo-requests.txt | sed 's/^cancel_all_orders$/get_open_orders\ncancel_all_orders/' >"$requests"
+grep -v '^disconnect$' scripts/demo-requests.txt |
+  sed 's/^cancel_all_orders$/get_account_summary\nget_open_orders\ncancel_all_orders/' >"$requests"
 cat >>"$requests" <<'REQUESTS'
 get_historical_data symbol=AAPL duration="3 D" candle_size="1 hour"
 get_historical_data symbol=SPY duration="2 D" candle_size="30 mins"
@@ -151,6 +155,16 @@ expected=$(($(grep -cv '^\(#\|$\)' "$requests")))
 [ "$(wc -l <"$out/linux.replies")" -eq "$expected" ] || fail "the Linux agent sent $(wc -l <"$out/linux.replies") replies, not $expected"
 grep -q '"date": "2024-03-08 09:30:00-05:00"' "$out/linux.replies" || fail "no winter-time bar in the replies"
 grep -q '"date": "2024-03-11 09:30:00-04:00"' "$out/linux.replies" || fail "no summer-time bar in the replies"
+# Once confirmed, the cancelled order is gone from the open orders shown next.
+for name in linux windows; do
+  at=$(grep -n '^📤 Agent sending: {"status": "success", "message": "Order [0-9]* cancelled"}$' \
+    "$out/$name.replies" | cut -d: -f1)
+  [ -n "$at" ] || fail "$name: no reply to cancel_order"
+  id=$(sed -n "${at}p" "$out/$name.replies" | grep -o 'Order [0-9]*' | cut -d' ' -f2)
+  shown=$(sed -n "$((at + 2))p" "$out/$name.replies")
+  [[ $shown == '📤 Agent sending: {"type": "open_orders"'* ]] || fail "$name: no open orders after the cancel"
+  [[ $shown != *"\"order_id\": $id,"* ]] || fail "$name: order $id is still open after TWS confirmed its cancel"
+done
 if ! cmp -s "$out/linux.replies" "$out/windows.replies"; then
   diff "$out/linux.replies" "$out/windows.replies" | head -20
   fail "the replies differ"
