@@ -344,6 +344,21 @@ const Written written[] = {
      R"({"symbol":"WMT","timeframe":"1 week",
          "entry":[[)" COND(MACD("line"), "above", VALUE(0)) "," COND(MACD("line"), "above", MACD("signal")) R"(]],
          "exit":[[)" COND(MACD("line"), "below", MACD("signal")) R"(]],"stop_loss_pct":10})"},
+    // A target or a stop said as the trade's move from its entry.
+    {"Buy AAPL when RSI(14) < 30. Sell when the stock has gained 8% or lost 4%.",
+     R"({"symbol":"AAPL","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"take_profit_pct":8,"stop_loss_pct":4})"},
+    {"Buy WMT when RSI(14) < 30, sell when RSI(14) > 70. I'd also bail out if the position ever drops 8% from my entry.",
+     R"({"symbol":"WMT","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],
+         "exit":[[)" COND(RSI(14), "above", VALUE(70)) R"(]],"stop_loss_pct":8})"},
+    {"Buy DIS when RSI(10) < 25, sell when RSI(10) > 60. I'd like the position to be 200 shares each time, and I'd "
+     "rather not lose more than 5% on any trade, so stop me out there.",
+     R"({"symbol":"DIS","entry":[[)" COND(RSI(10), "below", VALUE(25)) R"(]],
+         "exit":[[)" COND(RSI(10), "above", VALUE(60)) R"(]],"position_size_shares":200,"stop_loss_pct":5})"},
+    // The bands' settings in a clause of their own; the trade "taken off".
+    {"SPY: when price closes below the lower Bollinger band, using the standard 20 periods and 2.5 standard "
+     "deviations, I go long. I take the trade off once price gets back above the middle band.",
+     R"({"symbol":"SPY","entry":[[{"left":{"indicator":"close"},"op":"below","right":{"indicator":"bollinger","period":20,"width":2.5,"output":"lower"}}]],
+         "exit":[[{"left":{"indicator":"close"},"op":"crosses_above","right":{"indicator":"bollinger","period":20,"width":2.5,"output":"middle"}}]]})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -469,6 +484,11 @@ const Unreadable unreadable[] = {
     {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA on 5-minute bars, sell on the reverse cross",
      "could not read 'buy when the 50 day sma crosses above the 200 day sma': a length in days on '5 mins' "
      "bars at '50 day sma crosses above the 200 day sma'"},
+    // A move from the entry is read only as one stop and one target; a loss of a share of the account is sizing by risk.
+    {"Buy AAPL when RSI(14) < 30. Sell when the stock has gained 8% or gained 4%.",
+     "could not read 'sell when the stock has gained 8% or gained 4%': two moves the same way"},
+    {"Buy AAPL when RSI(14) < 30. I don't want to lose more than 2% of my account on any trade. Sell when RSI(14) > 70.",
+     "the strategy uses risk-based sizing ('lose'), which the backtest does not have"},
     // A value with a length named apart from every rule would be dropped: refused.
     {"Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. 2% stop. Use RSI 10.",
      "could not read 'use rsi 10': names a value that no rule uses"},

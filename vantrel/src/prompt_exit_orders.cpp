@@ -157,9 +157,60 @@ std::string quoted_around(const std::string& text, std::size_t from, std::size_t
   return "'" + words + "'";
 }
 
+// "sell when the stock has gained 8% or lost 4%", "bail out if the position ever
+// drops 8% from my entry", "I'd rather not lose more than 5% on any trade": a
+// target or a stop said as the trade's move from its entry. Only an exit said
+// of the trade, since its entry, is read: "sell when the price drops 5%" may
+// mean a drop within a bar, and is left to be refused.
+void read_moves_from_entry(std::string& text, json::object& out) {
+  static const std::string move =
+      R"((?:has\s+|have\s+|is\s+|'s\s+|ever\s+)*(gained|gains|gain|up|rallied|rallies|risen|rises|rose|climbed|climbs|lost|loses|lose|down|dropped|drops|drop|fallen|falls|fell|declined|declines)\s+(?:by\s+)?(?:more\s+than\s+)?(\d+(?:\.\d+)?)\s*%(\s+(?:from|above|below|off|over|under)\s+(?:my|the|our)\s+entry(?:\s+price)?)?)";
+  static const std::string subject = R"((?:(?:the\s+)?(?:stock|position|trade|price)|it|i'm|i\s+am|we're|we\s+are|i've|i\s+have)\s+)";
+  static const std::regex exit_on_moves(
+      R"(\b(?:sell|exit|get\s+out|bail(?:\s+out)?|close(?:\s+(?:the|my)\s+(?:trade|position))?|cover|take\s+(?:the\s+)?profits?|out)\s+(?:i\s+would\s+|i'd\s+)?(?:when|if|once|whenever)\s+()" +
+      subject + ")" + move + R"((?:\s*,?\s*(?:or|and)\s+(?:(?:when|if)\s+)?(?:)" + subject + ")?" + move + ")?");
+  static const std::regex no_more_loss(
+      R"((?:\bi'd\s+rather\s+|\bi\s+(?:don't|do\s+not|never)\s+want\s+to\s+)?(?:\bnot\s+)?\blose\s+(?:no\s+)?more\s+than\s+(\d+(?:\.\d+)?)\s*%\s+(?:on|per|in)\s+(?:any|a|one|each|every|the)\s+(?:single\s+)?(?:trade|position)(?:\s*,?\s*so\s+stop\s+me\s+out(?:\s+there)?)?)");
+  const auto once = [&out](const char* field, double value) {
+    if (out.contains(field) && out.at(field) != json::value(value))
+      throw StrategyParseError(std::string("two different values given for ") + field);
+    out[field] = value;
+  };
+  if (text.find('%') == std::string::npos) return;
+  std::smatch m;
+  for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, exit_on_moves);) {
+    const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+    const auto size = static_cast<std::size_t>(m.length(0));
+    from = m[0].second;
+    // Said of the trade or of oneself, from the entry, or as what it has done since ("has gained").
+    static const std::regex of_the_trade(R"(position|trade|^i\b|^i'|^we)"), since_entry(R"(\bentry\b|\b(?:has|have|is|'s)\s)");
+    const std::string said_of = m[1].str(), words = m.str();
+    if (!std::regex_search(said_of, of_the_trade) && !std::regex_search(words, since_entry)) continue;
+    std::set<std::string> fields;
+    for (int k : {2, 5}) {
+      if (!m[k].matched) continue;
+      static const std::set<std::string> gains{"gained", "gains", "gain", "up", "rallied", "rallies", "risen", "rises",
+                                               "rose", "climbed", "climbs"};
+      const char* field = gains.count(m[k].str()) ? "take_profit_pct" : "stop_loss_pct";
+      if (!fields.insert(field).second)
+        throw StrategyParseError("could not read " + quoted_around(text, at, at + size) + ": two moves the same way");
+      once(field, std::stod(m[k + 1].str()));
+    }
+    blank(text, at, size);
+  }
+  for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, no_more_loss);) {
+    const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+    const auto size = static_cast<std::size_t>(m.length(0));
+    from = m[0].second;
+    once("stop_loss_pct", std::stod(m[1].str()));
+    blank(text, at, size);
+  }
+}
+
 }  // namespace
 
 void read_exit_orders(std::string& text, json::object& out) {
+  read_moves_from_entry(text, out);
   // "tp/sl 4%/2%", "sl/tp: 1/3": two labels, then their numbers in the same order.
   static const std::regex paired(
       R"(\b(sl|tp|stop|target)\s*/\s*(sl|tp|stop|target)\s*(?:of|at|:|=)?\s*(\d+(?:\.\d+)?)\s*%?\s*/\s*(\d+(?:\.\d+)?)\s*%?)");

@@ -161,7 +161,7 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 
 void read_settings(std::string& text, json::object& out) {
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
-  static const std::regex shares(LEAD R"(\b(\d+)\s*(?:shares?|shs)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
+  static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d+)\s*(?:shares?|shs)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
   static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size)|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
@@ -193,7 +193,15 @@ void read_settings(std::string& text, json::object& out) {
     once("slippage_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
   consume(text, {"slip"}, no_slippage, [&](const std::smatch&) { once("slippage_pct", 0.0); });
-  consume(text, {"%"}, percent_size, [&](const std::smatch& m) { once("position_size_pct", to_number(first_of(m, {1, 2}))); });
+  consume(text, {"%"}, percent_size, [&](const std::smatch& m) {
+    // "not lose more than 2% of my account on a trade" sizes by risk, not by a share of the equity.
+    static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risking)\b[^.;]*$)");
+    std::smatch loss;
+    const std::string before(m.prefix().first, m.prefix().second);
+    if (std::regex_search(before, loss, said_of_loss))
+      throw StrategyParseError("the strategy uses risk-based sizing ('" + loss[1].str() + "'), which the backtest does not have");
+    once("position_size_pct", to_number(first_of(m, {1, 2})));
+  });
   consume(text, {"half"}, half_size, [&](const std::smatch&) { once("position_size_pct", 50.0); });
   consume(text, {"all"}, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
   consume(text, {"share", "shs"}, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });

@@ -107,6 +107,8 @@ std::string normalized_text(std::string text) {
       // "exit when either the close falls ... or RSI ...": the "or" says it.
       {std::regex(R"(\b(when|if|once)\s+either\b(?=.*\bor\b))"), "$1"},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
+      // "the lower band, using the standard 20 periods and 2 standard deviations,": the band's settings.
+      {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?)\s+and\s+(\d+(?:\.\d+)?)\s+(?:standard\s+deviations?|std|sd)\b\s*,?)"), "$1 ($2, $3) "},
       // "and let the cross handle the rest": the exits already said do the work.
       {std::regex(R"(\b(?:and\s+)?let\s+(?:the\s+)?(?:[a-z]+\s+){0,3}?(?:handle|do|take\s+care\s+of|manage)\s+(?:the\s+)?(?:rest|exits?|exiting|work)\b)"), " "},
       // "crosses back above 30 from oversold": where it comes from is said by the cross.

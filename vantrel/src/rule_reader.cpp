@@ -119,6 +119,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     return match(Role::entry, 1);
   }
   if (w == "get" && at(1) == "in") return match(Role::entry, 2);
+  // "I take the trade off once ..."
+  if (w == "take" && in(at(1), {"the", "my"}) && in(at(2), {"trade", "position"}) && at(3) == "off") return match(Role::exit, 4);
   if (w == "in" && (i + 1 == end || in(at(1), {",", "."}))) return match(Role::entry, 1);
   return {};
 }
