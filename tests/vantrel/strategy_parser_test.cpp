@@ -344,6 +344,11 @@ const Written written[] = {
      R"({"symbol":"WMT","timeframe":"1 week",
          "entry":[[)" COND(MACD("line"), "above", VALUE(0)) "," COND(MACD("line"), "above", MACD("signal")) R"(]],
          "exit":[[)" COND(MACD("line"), "below", MACD("signal")) R"(]],"stop_loss_pct":10})"},
+    // The symbol in apposition between the role and its condition; another alternative after ", or when".
+    {"Long Apple, ticker AAPL, on the daily chart when RSI(14) < 30. Exit when RSI(14) > 70, or when the close "
+     "crosses below the 50-day SMA.",
+     R"({"symbol":"AAPL","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],
+         "exit":[[)" COND(RSI(14), "above", VALUE(70)) "],[" COND(CLOSE, "crosses_below", SMA(50)) "]]}"},
     // A target or a stop said as the trade's move from its entry.
     {"Buy AAPL when RSI(14) < 30. Sell when the stock has gained 8% or lost 4%.",
      R"({"symbol":"AAPL","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"take_profit_pct":8,"stop_loss_pct":4})"},
@@ -484,6 +489,8 @@ const Unreadable unreadable[] = {
     {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA on 5-minute bars, sell on the reverse cross",
      "could not read 'buy when the 50 day sma crosses above the 200 day sma': a length in days on '5 mins' "
      "bars at '50 day sma crosses above the 200 day sma'"},
+    // A condition between two roles could go with either.
+    {"SPY: long, when RSI(14) < 30, sell. Exit when RSI(14) > 70.", "could not read 'long': a rule without a condition"},
     // A move from the entry is read only as one stop and one target; a loss of a share of the account is sizing by risk.
     {"Buy AAPL when RSI(14) < 30. Sell when the stock has gained 8% or gained 4%.",
      "could not read 'sell when the stock has gained 8% or gained 4%': two moves the same way"},

@@ -710,6 +710,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         continue;
       }
     }
+    if (rc.role == Role::none && t[rc.begin] == "or" && !rules.empty() && rules.back().sentence == rc.sentence &&
+        rules.back().condition) {
+      // "Go long when A, OR when B": another alternative of the rule just before.
+      rc.role = rules.back().role;
+      rules.push_back(std::move(rc));
+      continue;
+    }
     if (rc.role == Role::none) {
       // "When RSI < 30, I buy": a role in the next clause of the sentence.
       if (k + 1 < read.size() && read[k + 1].sentence == rc.sentence && read[k + 1].role != Role::none &&
@@ -743,8 +750,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       refuse_words(t, rc.begin, rc.end, "a condition without a buy, sell or exit");
     }
     // A role alone: its condition may stand in the clause before (already paired) or after.
+    // A clause opening with "when" goes with the role after it when there is one ("Long, when A, sell"
+    // stays unread); else with this one ("Long JPM, ticker JPM, on the 1-minute chart when A").
+    const bool role_follows = k + 2 < read.size() && read[k + 2].sentence == rc.sentence &&
+                              read[k + 2].role != Role::none && !read[k + 2].condition;
     if (k + 1 < read.size() && read[k + 1].sentence == rc.sentence && read[k + 1].role == Role::none &&
-        read[k + 1].condition && !read[k + 1].opens_with_when) {
+        read[k + 1].condition && (!read[k + 1].opens_with_when || !role_follows) && !read[k + 1].after &&
+        !read[k + 1].further) {
       rc.condition = std::move(read[k + 1].condition);
       read[k + 1].role = rc.role;
       read[k + 1].condition.reset();
