@@ -344,6 +344,17 @@ const Written written[] = {
      R"({"symbol":"WMT","timeframe":"1 week",
          "entry":[[)" COND(MACD("line"), "above", VALUE(0)) "," COND(MACD("line"), "above", MACD("signal")) R"(]],
          "exit":[[)" COND(MACD("line"), "below", MACD("signal")) R"(]],"stop_loss_pct":10})"},
+    // A lower-case ticker after the bar size or after a named cross; the MACD's lengths in a sentence of their own.
+    {"hourly bac: buy on close crossing above ema(20), sell on cross back below, tp 1% sl 0.5%",
+     R"({"symbol":"BAC","timeframe":"1 hour","entry":[[)" COND(CLOSE, "crosses_above", EMA(20)) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", EMA(20)) R"(]],"take_profit_pct":1,"stop_loss_pct":0.5})"},
+    {"golden cross qqq daily, exit death cross, 50k acct",
+     R"({"symbol":"QQQ","entry":)" SMA50_200("crosses_above") R"(,"exit":)" SMA50_200("crosses_below") R"(,
+         "initial_capital":50000})"},
+    {"Let's test the MACD strategy on IBM. The MACD settings are 8, 17 and 9. Go long when the histogram turns "
+     "positive, exit when it turns negative.",
+     R"({"symbol":"IBM","entry":[[)" COND(MACD817("histogram"), "crosses_above", VALUE(0)) R"(]],
+         "exit":[[)" COND(MACD817("histogram"), "crosses_below", VALUE(0)) "]]}"},
     // The symbol in apposition between the role and its condition; another alternative after ", or when".
     {"Long Apple, ticker AAPL, on the daily chart when RSI(14) < 30. Exit when RSI(14) > 70, or when the close "
      "crosses below the 50-day SMA.",
@@ -499,6 +510,8 @@ const Unreadable unreadable[] = {
     // A value with a length named apart from every rule would be dropped: refused.
     {"Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. 2% stop. Use RSI 10.",
      "could not read 'use rsi 10': names a value that no rule uses"},
+    {"SPY: MACD settings are 8, 17 and 9. Buy when RSI(14) < 30, sell when RSI(14) > 70.",
+     "could not read 'macd (8, 17, 9)': names a value that no rule uses"},
     // A cross back must go the other way, over the line crossed before.
     {"tsla 5m short when price crosses under the 20ema, cover on cross back down, sl 1%",
      "could not read 'cover on cross back down': a cross back the same way as the cross before it: say which cross"},

@@ -79,7 +79,8 @@ const std::regex& marked_lower_case() {
   R"((?=\s*[:,.|]|\s+[-|]\s|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)))"
 
 const std::regex& leading_lower_case() {
-  static const std::regex leading(R"(^\s*([a-z]{1,5}))" OPENING_TICKER_CONTEXT);
+  // "hourly bac: buy ...": the bar size may come first.
+  static const std::regex leading(R"(^\s*(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}))" OPENING_TICKER_CONTEXT);
   return leading;
 }
 
@@ -89,9 +90,9 @@ const std::regex& opening_context() {
 }
 #undef OPENING_TICKER_CONTEXT
 
-// Lower-case tickers after a trading verb or "on" are tickers only when known.
+// Lower-case tickers after a trading verb, "on" or a named cross ("golden cross qqq") are tickers only when known.
 const std::regex& verb_then_word() {
-  static const std::regex after(R"(\b(?:buy(?:ing)?|short(?:ing)?|long|on|trade|trading|for)\s+\$?([a-z]{1,5})\b)");
+  static const std::regex after(R"(\b(?:buy(?:ing)?|short(?:ing)?|long|on|trade|trading|for|cross)\s+(?:on\s+)?\$?([a-z]{1,5})\b)");
   return after;
 }
 

@@ -107,6 +107,8 @@ std::string normalized_text(std::string text) {
       // "exit when either the close falls ... or RSI ...": the "or" says it.
       {std::regex(R"(\b(when|if|once)\s+either\b(?=.*\bor\b))"), "$1"},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
+      // "The MACD settings are 12, 26 and 9": the MACD's lengths, for every later mention.
+      {std::regex(R"(\b(?:the\s+|my\s+)?macd\s+(?:settings?|lengths?|parameters?|params|periods?|inputs?)\s*(?:are|is|:|=|of)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?)"), " macd ($1, $2, $3) "},
       // "the lower band, using the standard 20 periods and 2 standard deviations,": the band's settings.
       {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?)\s+and\s+(\d+(?:\.\d+)?)\s+(?:standard\s+deviations?|std|sd)\b\s*,?)"), "$1 ($2, $3) "},
       // "and let the cross handle the rest": the exits already said do the work.

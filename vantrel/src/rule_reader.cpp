@@ -857,10 +857,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   // "... RSI(14) < 30 ... Use RSI 10.": a length named apart from every rule is no part of them, and
   // dropping it would test another strategy than the one written.
   for (const LoneName& name : lone_names) {
+    // "MACD (8, 17, 9)" names the histogram's lengths too; "the 50 SMA" is also the one 3 bars back.
+    const auto same = [](json::object o, json::object named) {
+      for (const char* member : {"output", "shift"}) o.erase(member), named.erase(member);
+      return o == named;
+    };
     const auto uses = [&](const json::array& rule) {
       return std::any_of(rule.begin(), rule.end(), [&](const json::value& alternative) {
         return std::any_of(alternative.as_array().begin(), alternative.as_array().end(), [&](const json::value& c) {
-          return c.at("left") == name.operand || c.at("right") == name.operand;
+          return same(c.at("left").as_object(), name.operand) || same(c.at("right").as_object(), name.operand);
         });
       });
     };
