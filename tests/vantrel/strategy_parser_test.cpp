@@ -505,6 +505,12 @@ const Unreadable unreadable[] = {
     // A move from the entry is read only as one stop and one target; a loss of a share of the account is sizing by risk.
     {"Buy AAPL when RSI(14) < 30. Sell when the stock has gained 8% or gained 4%.",
      "could not read 'sell when the stock has gained 8% or gained 4%': two moves the same way"},
+    // A move that does not end the rule is no move from the entry: "on the day", "and RSI ...".
+    {"Buy AAPL when RSI(14) < 30. Sell when the stock is up 5% on the day.",
+     "could not read 'sell when the stock is up 5 % on the day': unknown indicator or value at 'up 5 % on the day'"},
+    {"Buy AAPL when RSI(14) < 30. Sell when the trade is up 5%, and RSI(14) > 70.",
+     "could not read 'sell when the trade is up 5 %, and rsi (14) > 70': unknown indicator or value at 'up 5 %, and rsi "
+     "(14) > 70'"},
     {"Buy AAPL when RSI(14) < 30. I don't want to lose more than 2% of my account on any trade. Sell when RSI(14) > 70.",
      "the strategy uses risk-based sizing ('lose'), which the backtest does not have"},
     // A value with a length named apart from every rule would be dropped: refused.

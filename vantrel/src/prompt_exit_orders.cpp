@@ -168,7 +168,9 @@ void read_moves_from_entry(std::string& text, json::object& out) {
   static const std::string subject = R"((?:(?:the\s+)?(?:stock|position|trade|price)|it|i'm|i\s+am|we're|we\s+are|i've|i\s+have)\s+)";
   static const std::regex exit_on_moves(
       R"(\b(?:sell|exit|get\s+out|bail(?:\s+out)?|close(?:\s+(?:the|my)\s+(?:trade|position))?|cover|take\s+(?:the\s+)?profits?|out)\s+(?:i\s+would\s+|i'd\s+)?(?:when|if|once|whenever)\s+()" +
-      subject + ")" + move + R"((?:\s*,?\s*(?:or|and)\s+(?:(?:when|if)\s+)?(?:)" + subject + ")?" + move + ")?");
+      subject + ")" + move + R"((?:\s*,?\s*(?:or|and)\s+(?:(?:when|if)\s+)?(?:)" + subject + ")?" + move +
+      // The move ends the rule: "is up 5% on the day" or "up 5% and RSI > 70" is something else.
+      R"()?(?=\s*(?:[.;!?]|$|,(?!\s*(?:or|and)\b))))");
   static const std::regex no_more_loss(
       R"((?:\bi'd\s+rather\s+|\bi\s+(?:don't|do\s+not|never)\s+want\s+to\s+)?(?:\bnot\s+)?\blose\s+(?:no\s+)?more\s+than\s+(\d+(?:\.\d+)?)\s*%\s+(?:on|per|in)\s+(?:any|a|one|each|every|the)\s+(?:single\s+)?(?:trade|position)(?:\s*,?\s*so\s+stop\s+me\s+out(?:\s+there)?)?)");
   const auto once = [&out](const char* field, double value) {

@@ -711,7 +711,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       }
     }
     if (rc.role == Role::none && t[rc.begin] == "or" && !rules.empty() && rules.back().sentence == rc.sentence &&
-        rules.back().condition) {
+        rules.back().condition && k > 0 && read[k - 1].begin == rules.back().begin) {
       // "Go long when A, OR when B": another alternative of the rule just before.
       rc.role = rules.back().role;
       rules.push_back(std::move(rc));
