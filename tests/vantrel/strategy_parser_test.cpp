@@ -355,6 +355,16 @@ const Written written[] = {
      "positive, exit when it turns negative.",
      R"({"symbol":"IBM","entry":[[)" COND(MACD817("histogram"), "crosses_above", VALUE(0)) R"(]],
          "exit":[[)" COND(MACD817("histogram"), "crosses_below", VALUE(0)) "]]}"},
+    // A bar size after the opening ticker before "macd"; a cross's way said after the line it crosses.
+    {"nvda 1 min macd line crosses signal going up = long, out when macd line crosses signal to the downside. 0.3% sl",
+     R"({"symbol":"NVDA","timeframe":"1 min","entry":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) R"(]],
+         "exit":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) R"(]],"stop_loss_pct":0.3})"},
+    // A fund described before its ticker; the bands' length written with an article.
+    {"I'm shorting the Russell ETF, IWM, on 2-hour bars whenever the close crosses below the lower Bollinger band "
+     "with a 20 period and 2.5 standard deviations. I cover when the close gets back above the middle band.",
+     R"({"symbol":"IWM","timeframe":"2 hours","direction":"short",
+         "entry":[[{"left":{"indicator":"close"},"op":"crosses_below","right":{"indicator":"bollinger","period":20,"width":2.5,"output":"lower"}}]],
+         "exit":[[{"left":{"indicator":"close"},"op":"crosses_above","right":{"indicator":"bollinger","period":20,"width":2.5,"output":"middle"}}]]})"},
     // The symbol in apposition between the role and its condition; another alternative after ", or when".
     {"Long Apple, ticker AAPL, on the daily chart when RSI(14) < 30. Exit when RSI(14) > 70, or when the close "
      "crosses below the 50-day SMA.",

@@ -132,10 +132,11 @@ std::vector<double> ConditionReader::settings() {
     i_ += 5;
     return values;
   }
-  // "over 14 periods", "with 21 periods", "of 14 days"
-  if (const auto n = in(peek(), {"over", "with", "of", "using"}) ? in_bars(peek(1), peek(2)) : std::nullopt) {
+  // "over 14 periods", "with 21 periods", "of 14 days", "with a 20 period and 2.5 standard deviations"
+  const std::size_t article = peek(1) == "a" && is_number(peek(2)) ? 1 : 0;
+  if (const auto n = in(peek(), {"over", "with", "of", "using"}) ? in_bars(peek(1 + article), peek(2 + article)) : std::nullopt) {
     values.push_back(*n);
-    i_ += 3;
+    i_ += 3 + article;
     if (peek() == "and" && is_number(peek(1)) && in(peek(2), {"standard", "deviations", "deviation", "std"})) {
       values.push_back(std::stod(peek(1)));
       i_ += 3;
@@ -550,6 +551,11 @@ std::optional<std::string> ConditionReader::cross_way_after() {
   if (down_word(peek())) return ++i_, "crosses_below";
   if (peek() == "from" && in(peek(1), {"below", "under", "beneath"})) return i_ += 2, "crosses_above";
   if (peek() == "from" && in(peek(1), {"above", "over"})) return i_ += 2, "crosses_below";
+  // "crosses signal going up", "crosses the signal line to the downside"
+  if (in(peek(), {"going", "moving", "heading"}) && (up_word(peek(1)) || down_word(peek(1))))
+    return i_ += 2, up_word(t_[i_ - 1]) ? "crosses_above" : "crosses_below";
+  if (peek() == "to" && peek(1) == "the" && in(peek(2), {"upside", "downside"}))
+    return i_ += 3, t_[i_ - 1] == "upside" ? "crosses_above" : "crosses_below";
   return std::nullopt;
 }
 

@@ -58,8 +58,8 @@ std::string read_timeframe(std::string& text) {
   };
   static const std::vector<Size> sizes{
       {std::regex(R"(\b(\d+)\s*-?\s*(?:seconds?|secs?)\b|\b(\d+)s\b)"), "1 secs", " secs"},
-      {std::regex(R"(\b(\d+)\s*-?\s*(?:minutes?|mins?)\b(?!\s*(?:sma|ema|ma|moving|rsi|atr|high|low))" NOT_A_STYLE R"(|\s+(?:ago|later|before|earlier)\b)" R"()|\b(\d+)m\b)"), "1 min", " mins"},
-      {std::regex(R"(\b(\d+)\s*-?\s*(?:hours?|hrs?)\b(?!\s*(?:sma|ema|ma|moving|rsi|atr|high|low))" NOT_A_STYLE R"(|\s+(?:ago|later|before|earlier)\b)" R"()|\b(\d+)h\b)"),
+      {std::regex(R"(\b(\d+)\s*-?\s*(?:minutes?|mins?)\b(?!\s*(?:sma|ema|ma\b|moving|rsi|atr|high|low))" NOT_A_STYLE R"(|\s+(?:ago|later|before|earlier)\b)" R"()|\b(\d+)m\b)"), "1 min", " mins"},
+      {std::regex(R"(\b(\d+)\s*-?\s*(?:hours?|hrs?)\b(?!\s*(?:sma|ema|ma\b|moving|rsi|atr|high|low))" NOT_A_STYLE R"(|\s+(?:ago|later|before|earlier)\b)" R"()|\b(\d+)h\b)"),
        "1 hour", " hours"},
       {std::regex(R"(\bhourly\b)"), "1 hour", ""},
       {std::regex(R"(\b(?:daily|1\s*-?\s*day\s+(?:bars?|candles?|chart|timeframe)|day\s+(?:bars|candles)|1d)\b)"),

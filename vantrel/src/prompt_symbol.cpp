@@ -62,7 +62,7 @@ const std::vector<std::pair<const char*, const char*>>& company_names() {
 // QQQ"): read as words, never as tickers of their own.
 const std::regex& fund_descriptions() {
   static const std::regex descriptions(
-      R"(\b(?:s&p\s*500|s\s*&\s*p|nasdaq[- ]?100|nasdaq|russell\s*2000|dow\s+jones|dow|gold\s+miners?|gold|silver|treasur(?:y|ies)|bonds?|oil|energy|financials?|semiconductors?|small[- ]caps?|large[- ]caps?|tech)\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
+      R"(\b(?:s&p\s*500|s\s*&\s*p|nasdaq[- ]?100|nasdaq|russell(?:\s*2000)?|dow\s+jones|dow|gold\s+miners?|gold|silver|treasur(?:y|ies)|bonds?|oil|energy|financials?|semiconductors?|small[- ]caps?|large[- ]caps?|tech)\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
   return descriptions;
 }
 
