@@ -181,6 +181,56 @@ if ! diff -q "$out/linux.tour" "$out/windows.tour" >/dev/null; then
 fi
 echo "and so is everything else the agents printed during the tour ($(wc -l <"$out/windows.tour") lines)"
 
+say "agent.exe and the console's other ways to stop it"
+# Windows tells a console program of Ctrl+C, Ctrl+Break and the closing of its
+# window by starting a thread in it at kernelbase's CtrlRoutine; console-event.exe
+# does the same, since under Wine no key can be pressed and no window closed.
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static \
+  -o "$out/console-event.exe" tests/windows/console_event.cpp
+# stop_check EVENT: the agent, linked to the console and to TWS, gets EVENT.
+stop_check() {
+  local event=$1
+  $linux_build/tws-sim/tws-sim --port 7497 --seed 42 >"$out/stop-$event-tws-sim.log" 2>&1 &
+  local tws=$!
+  pids+=($tws)
+  wait_listening 7497 $tws || fail "tws-sim did not start"
+  # The console stays linked while its input is open; HOME keeps its history here.
+  rm -f "$out/console-input" && mkfifo "$out/console-input"
+  HOME=$out $linux_build/tools/backend-console/backend-console --port 8443 --cert "$out/certs/localhost.pem" \
+    --key "$out/certs/localhost.key" <"$out/console-input" >"$out/stop-$event-console.log" 2>&1 &
+  local console=$!
+  pids+=($console)
+  exec 3>"$out/console-input"
+  echo "connect_ibkr mode=paper" >&3
+  wait_listening 8443 $console || fail "backend-console did not start"
+  SSL_CERT_FILE="Z:$out/certs/ca.pem" wine "$agent_exe" >"$out/stop-$event.log" 2>&1 &
+  local agent=$!
+  pids+=($agent)
+  for _ in $(seq 150); do
+    grep -q 'Agent sending: {"status": "Connected to IBKR"' "$out/stop-$event.log" && break
+    sleep 0.1
+  done
+  grep -q 'Agent sending: {"status": "Connected to IBKR"' "$out/stop-$event.log" || { cat "$out/stop-$event.log"; fail "$event: the agent did not link to TWS"; }
+  local sent_at=$(date +%s%N) status=0
+  wine "$out/console-event.exe" "$event" agent.exe || fail "$event: the event did not reach agent.exe"
+  for _ in $(seq 100); do kill -0 $agent 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $agent 2>/dev/null; then
+    status=timeout
+  else
+    wait $agent || status=$?
+  fi
+  local took=$((($(date +%s%N) - sent_at) / 1000000))
+  exec 3>&-
+  stop_all
+  tr -d '\r' <"$out/stop-$event.log" >"$out/stop-$event.lines"
+  [ "$status" = 0 ] || { cat "$out/stop-$event.lines"; fail "$event: agent.exe did not stop with status 0 ($status)"; }
+  grep -q '^👋 Shutting down agent\.\.\.$' "$out/stop-$event.lines" &&
+    grep -q '^Disconnected from TWS$' "$out/stop-$event.lines" ||
+    { cat "$out/stop-$event.lines"; fail "$event: agent.exe did not shut down in order"; }
+  echo "$event: orderly shutdown, unlinked from TWS, status 0, $took ms after the event"
+}
+for event in c break close; do stop_check $event; done
+
 say "agent.exe and Windows' certificate store"
 # backend-console accepts one link and answers nothing: enough to see the handshake.
 trust_check() {

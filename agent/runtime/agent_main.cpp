@@ -1,13 +1,12 @@
 #include "agent/runtime/agent_main.hpp"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/signal_set.hpp>
 
-#include <csignal>
 #include <string>
 
 #include "agent/runtime/backend_link.hpp"
 #include "agent/runtime/console.hpp"
+#include "agent/runtime/console_signals.hpp"
 #include "twsclient/client/tws_client.hpp"
 
 namespace runtime {
@@ -37,18 +36,20 @@ int run_agent() {
   // person at the console, not part of the agent's log.
   ib.set_notice_handler([](const std::string& line) { note(line); });
   // Armed before anything is printed, so an early Ctrl+C also ends in order.
-  boost::asio::signal_set interrupts(io, SIGINT);
+  ConsoleSignals stop_requests(io);
   print_banner();
 
   BackendLink link(io.get_executor(), ib, BACKEND_WS);
-  // The first interrupt ends the loop in an orderly way; a second one does not wait
-  // for a slow close.
-  interrupts.async_wait([&](const boost::system::error_code& ec, int) {
-    if (ec) return;
-    link.stop();
-    interrupts.async_wait([&](const boost::system::error_code& again, int) {
-      if (!again) io.stop();
-    });
+  // The first request to stop ends the loop in an orderly way; a second one does not
+  // wait for a slow close.
+  bool stopping = false;
+  stop_requests.on_each([&] {
+    if (stopping) {
+      io.stop();
+    } else {
+      stopping = true;
+      link.stop();
+    }
   });
   // The broker client may keep reading from TWS, so the loop's end stops the io_context.
   link.start([&] { io.stop(); });
