@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the `clang` preset: Clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each in turn for the given number of
+# Builds the libFuzzer targets (the `sanitize` preset: Clang with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs each in turn for the given number of
 # seconds, from its seeds in fuzz/corpus/<target>/.
 #
 #   bash scripts/fuzz.sh [seconds] [target...]     (default: 30 seconds, every target)
 #
 # Fails on the first crash, leak, hang or sanitizer report; the input that caused
-# it is left in build/clang/fuzz-findings/. Inputs that reach new code go to
-# build/clang/fuzz-corpus/<target>/ and are read again on the next run; the seeds
+# it is left in build/sanitize/fuzz-findings/. Inputs that reach new code go to
+# build/sanitize/fuzz-corpus/<target>/ and are read again on the next run; the seeds
 # in the repository stay as they are (copy a finding there, with its fix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,10 +19,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(json_round_trip_fuzz tws_messages_fuzz sim_requests_fuzz strategy_reader_fuzz)
 fi
 
-cmake --preset clang >/dev/null
-cmake --build --preset clang --target "${targets[@]}"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize --target "${targets[@]}"
 
-build=build/clang
+build=build/sanitize
 findings="$build/fuzz-findings"
 mkdir -p "$findings"
 # Both sanitizers stop at their first report, so libFuzzer keeps the input.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs dependencies, builds the normal and the sanitizer configuration, and runs
-# the whole test suite in both.
+# Installs dependencies, builds the sanitizer configuration (Clang, with
+# AddressSanitizer and UndefinedBehaviorSanitizer) and the release configuration
+# (GCC, what users run), and runs the whole test suite in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,12 +9,35 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 status=0
-for preset in release sanitize; do
-  echo "=== $preset build ==="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "=== $preset tests ==="
-  # Most tests wait on sockets and timers, not on the processor.
-  ctest --preset "$preset" -j "$((jobs * 4))" || status=1
-done
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+# Most tests wait on sockets and timers, not on the processor.
+run_tests() {
+  echo "=== $1 tests ==="
+  ctest --preset "$1" -j "$((jobs * 4))" || status=1
+}
+
+echo "=== sanitize build ==="
+build sanitize
+
+# The sanitizer tests leave the processors mostly idle, so the release build runs
+# meanwhile, at the lowest priority: the tests' timers see no difference.
+mkdir -p build
+release_log=build/release-build.log
+(renice -n 19 -p "$BASHPID" >/dev/null && build release) >"$release_log" 2>&1 &
+release_build=$!
+run_tests sanitize
+
+echo "=== release build ==="
+if ! wait "$release_build"; then
+  cat "$release_log"
+  echo "=== release build failed ===" >&2
+  exit 1
+fi
+tail -n 3 "$release_log"
+run_tests release
 exit $status

@@ -47,18 +47,31 @@ else()
   set(E2E_TEST_LOCK RESOURCE_LOCK agent_fixed_ports CACHE INTERNAL "")
 endif()
 
+# ctest starts the costliest tests first. A fresh build tree has no timings of its
+# own yet, so the end-to-end tests, which take seconds where others take
+# milliseconds, say so themselves; SLOW marks those that take most of a minute.
+set(E2E_TEST_COST 10 CACHE INTERNAL "")
+set(E2E_SLOW_TEST_COST 100 CACHE INTERNAL "")
+
+# add_e2e_test(<target> [SLOW] <sources>...)
 function(add_e2e_test target)
   if(E2E_BACKEND_PORT EQUAL 0)
     return()
   endif()
-  add_executable(${target} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 e2e "SLOW" "" "")
+  set(cost ${E2E_TEST_COST})
+  if(e2e_SLOW)
+    set(cost ${E2E_SLOW_TEST_COST})
+  endif()
+  add_executable(${target} ${e2e_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE e2e_support GTest::gtest_main project_warnings)
   add_dependencies(${target} agent e2e_test_certs)
   if(TARGET tws-sim)
     add_dependencies(${target} tws-sim)
   endif()
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${E2E_SUPPORT_DIR}/in_netns.sh)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120 ${E2E_TEST_LOCK})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES TIMEOUT 120 COST ${cost} ${E2E_TEST_LOCK})
 endfunction()
 
 # An end-to-end test that also runs tws-sim, through the shared session of

@@ -8,9 +8,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -28,7 +28,9 @@ namespace ssl = net::ssl;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using net::ip::tcp;
-using Link = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+// Asio's TLS stream on a bare socket: the one timeout it needs (the TLS handshake)
+// is a timer of its own, which compiles in a fraction of Beast's timed stream.
+using Link = websocket::stream<ssl::stream<tcp::socket>>;
 
 const char* describe(LinkEnd end) {
   switch (end) {
@@ -112,12 +114,15 @@ struct BackendServer::State {
 
   net::awaitable<void> serve(tcp::socket socket) {
     auto ws = std::make_shared<Link>(std::move(socket), tls);
-    beast::get_lowest_layer(*ws).expires_after(tls_handshake_limit);
+    net::steady_timer handshake_limit(io, tls_handshake_limit);
+    handshake_limit.async_wait([ws](boost::system::error_code ec) {
+      if (!ec) beast::get_lowest_layer(*ws).close(ec);
+    });
     auto [tls_ec] = co_await ws->next_layer().async_handshake(ssl::stream_base::server,
                                                               net::as_tuple(net::use_awaitable));
+    handshake_limit.cancel();
     // An agent that refuses our certificate ends here; it never becomes a link.
     if (tls_ec) co_return;
-    beast::get_lowest_layer(*ws).expires_never();
     auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
     timeouts.idle_timeout = websocket::stream_base::none();  // no pings: the agent only answers
     timeouts.keep_alive_pings = false;
