@@ -359,6 +359,10 @@ const Written written[] = {
     {"nvda 1 min macd line crosses signal going up = long, out when macd line crosses signal to the downside. 0.3% sl",
      R"({"symbol":"NVDA","timeframe":"1 min","entry":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) R"(]],
          "exit":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) R"(]],"stop_loss_pct":0.3})"},
+    // "crosses going down" without a line: the line the rule before crossed.
+    {"spy 5 min macd line crosses signal going up = long, crosses going down = exit. 1% sl",
+     R"({"symbol":"SPY","timeframe":"5 mins","entry":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) R"(]],
+         "exit":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) R"(]],"stop_loss_pct":1})"},
     // A fund described before its ticker; the bands' length written with an article.
     {"I'm shorting the Russell ETF, IWM, on 2-hour bars whenever the close crosses below the lower Bollinger band "
      "with a 20 period and 2.5 standard deviations. I cover when the close gets back above the middle band.",
@@ -510,6 +514,8 @@ const Unreadable unreadable[] = {
     {"Buy AAPL when the 50-day SMA crosses above the 200-day SMA on 5-minute bars, sell on the reverse cross",
      "could not read 'buy when the 50 day sma crosses above the 200 day sma': a length in days on '5 mins' "
      "bars at '50 day sma crosses above the 200 day sma'"},
+    // A cross with no line before it to cross.
+    {"SPY: buy when RSI(14) crosses going up, 2% sl", "could not read 'buy when rsi (14) crosses going up': a value is missing"},
     // A condition between two roles could go with either.
     {"SPY: long, when RSI(14) < 30, sell. Exit when RSI(14) > 70.", "could not read 'long': a rule without a condition"},
     // A move from the entry is read only as one stop and one target; a loss of a share of the account is sizing by risk.

@@ -966,8 +966,9 @@ void ConditionReader::read_conditions(json::array& all) {
   }
   if (*op == "cross" || *op == "break") {
     if (*op == "cross") {
-      if (!right) fail("a cross of what?");
+      // "crosses going down" with no line named: the line crossed before, as for "crosses below".
       if (const auto way = cross_way_after()) op = *way;
+      else if (!right) fail("a cross of what?");
       else fail("say which way it crosses: up or down");
     } else {
       if (!right) fail("a break of what?");
