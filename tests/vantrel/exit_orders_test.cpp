@@ -115,4 +115,15 @@ TEST(ExitOrders, AnATRInARuleIsNotTheStopsLength) {
             R"([[{"left":{"indicator":"atr","period":10},"op":"above","right":{"indicator":"value","value":2.5E0}}]])");
 }
 
+// A stop in ATRs without a length, beside a rule on an ATR of another length,
+// could mean either ATR: refused. Beside the usual 14 bars there is no doubt.
+TEST(ExitOrders, AnATRStopWithoutLengthBesideAnotherATRIsRefused) {
+  EXPECT_THROW(vantrel::parse_strategy(json::value("Buy SPY when RSI(14) < 30, sell when ATR(10) > 2.5. Stop 2x ATR.")),
+               vantrel::StrategyParseError);
+  const json::object got =
+      vantrel::parse_strategy(json::value("Buy SPY when RSI(14) < 30, sell when ATR(14) > 2.5. Stop 2x ATR."));
+  EXPECT_EQ(got.at("atr_period"), json::value(14));
+  EXPECT_EQ(got.at("stop_loss_atr"), json::value(2.0));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "vantrel/strategy_llm_parser.hpp"
 
+#include <boost/json/serialize.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -43,6 +45,16 @@ json::object read_strategy(const json::value& prompt) {
     throw StrategyParseError(
         "no exit found: give an exit rule (e.g. 'sell when RSI rises above 70'), a stop loss, a take profit, a "
         "trailing stop or a time exit");
+  // "sell when ATR(10) > 2.5 ... a 2x ATR stop": the stop's ATR may be that one or the usual 14 bars.
+  if ((settings.contains("stop_loss_atr") || settings.contains("take_profit_atr")) && !settings.contains("atr_period"))
+    for (const json::array* rule : {&rules.entry, &rules.exit})
+      for (const json::value& alternative : *rule)
+        for (const json::value& c : alternative.as_array())
+          for (const char* side : {"left", "right"})
+            if (const json::object& o = c.at(side).as_object(); o.at("indicator") == "atr" && o.at("period") != json::value(14))
+              throw StrategyParseError("the rules use ATR(" + json::serialize(o.at("period")) +
+                                       ") and the ATR stop or target gives no length: write it, e.g. '2x ATR(" +
+                                       json::serialize(o.at("period")) + ") stop' or 'ATR length 14'");
   out["direction"] = rules.direction;
   out["entry"] = std::move(rules.entry);
   out["exit"] = std::move(rules.exit);
