@@ -389,6 +389,30 @@ const Written written[] = {
      "deviations, I go long. I take the trade off once price gets back above the middle band.",
      R"({"symbol":"SPY","entry":[[{"left":{"indicator":"close"},"op":"below","right":{"indicator":"bollinger","period":20,"width":2.5,"output":"lower"}}]],
          "exit":[[{"left":{"indicator":"close"},"op":"crosses_above","right":{"indicator":"bollinger","period":20,"width":2.5,"output":"middle"}}]]})"},
+    // A share class goes with the company named beside it; its letter is never a ticker of its own.
+    {"Trade Berkshire Hathaway class B shares. Buy when RSI(14) < 30 and sell when RSI(14) > 70.",
+     R"({"symbol":"BRK.B","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    {"Buy Berkshire Hathaway Class A when RSI(14) < 30, sell when RSI(14) > 70.",
+     R"({"symbol":"BRK.A","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    {"Buy Alphabet class-C stock when RSI(14) < 30, sell when RSI(14) > 70.",
+     R"({"symbol":"GOOG","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    {"Buy BRK.B (class B) when RSI(14) < 30, sell when RSI(14) > 70.",
+     R"({"symbol":"BRK.B","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    // An average named beside a later operand that opens its own comparison stays with that operand:
+    // the bare "200d" before it is the simple average, a bare "200" a price.
+    {"gld: long when price > 200d and 20ema > 50ema, exit when price < 200d. half equity",
+     R"({"symbol":"GLD","entry":[[)" COND(CLOSE, "above", SMA(200)) "," COND(EMA(20), "above", EMA(50)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SMA(200)) R"(]],"position_size_pct":50})"},
+    {"qqq: long when close > 50d and 10 ema crosses above 30 ema, out when close < 50d",
+     R"({"symbol":"QQQ","entry":[[)" COND(CLOSE, "above", SMA(50)) "," COND(EMA(10), "crosses_above", EMA(30)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SMA(50)) "]]}"},
+    {"gld: long when price > 200 and 20ema > 50ema, exit when price < 180.",
+     R"({"symbol":"GLD","entry":[[)" COND(CLOSE, "above", VALUE(200)) "," COND(EMA(20), "above", EMA(50)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", VALUE(180)) "]]}"},
+    // Lengths sharing the name after them when they are one group of values.
+    {"Buy SPY when the 20 and 50 EMA are above the 200 SMA; exit on close < 50d",
+     R"({"symbol":"SPY","entry":[[)" COND(EMA(20), "above", SMA(200)) "," COND(EMA(50), "above", SMA(200)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SMA(50)) "]]}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -549,6 +573,30 @@ const Unreadable unreadable[] = {
      "is above the upper band.",
      "could not read 'buy when the low of the day is below the lower bollinger band (20, 2)': 'of the day' on '1 "
      "hour' bars is not one bar at 'of the day is below the lower bollinger band (20, 2)'"},
+    // A share class the company table does not know, or no company for it, or two classes.
+    {"Buy Alphabet class B stock when RSI(14) < 30, sell when RSI(14) > 70",
+     "no ticker known for class B shares of this company: write the ticker, e.g. $BRK.B"},
+    {"Buy Nike class B stock when RSI(14) < 30, sell when RSI(14) > 70",
+     "no ticker known for class B shares of this company: write the ticker, e.g. $BRK.B"},
+    {"Buy the class B shares when RSI(14) < 30, sell when RSI(14) > 70",
+     "no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)"},
+    {"Buy Berkshire Hathaway class A and class B when RSI(14) < 30, sell when RSI(14) > 70",
+     "more than one share class named (a strategy trades one symbol)"},
+    // A part of the trading day is a time of day, which the backtest does not have.
+    {"I day trade SPY on 5-minute bars. Buy when the close crosses above the 20 EMA, but only in the first hour after "
+     "the open, because that's where the momentum is. Sell when it crosses back under. Stop at 0.5%.",
+     "the strategy uses time of day ('first'), which the backtest does not have"},
+    {"IWM 5m: buy when RSI(14) < 30, sell when RSI(14) > 70, no new trades in the last hour",
+     "the strategy uses time of day ('last'), which the backtest does not have"},
+    // A restriction of the rule before is read or refused, never passed over as talk.
+    {"buy SPY when the close crosses above the 20 EMA, but only during the summer. sell when it crosses back under",
+     "could not read 'but only during the summer': unknown indicator or value at 'during the summer'"},
+    {"buy SPY when the close crosses above the 20 EMA, only on up days. sell when it crosses back under",
+     "could not read 'only on up days': unknown indicator or value at 'up days'"},
+    {"buy SPY when the close crosses above the 20 EMA. Skip the holidays. sell when it crosses back under",
+     "could not read 'skip the holidays': unknown indicator or value at 'skip the holidays'"},
+    {"buy SPY when the close crosses above the 20 EMA, never on a holiday. sell when it crosses back under",
+     "could not read 'never on a holiday': unknown indicator or value at 'never on a holiday'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, RefusesStrategy, testing::ValuesIn(unreadable));

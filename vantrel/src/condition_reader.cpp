@@ -526,6 +526,12 @@ std::optional<std::string> ConditionReader::shared_average_ahead() const {
   }
   if (!length_after) return std::nullopt;
   const std::string& name = peek(k);
+  // "price > 200d and 20ema > 50ema": the named length opens a comparison of its own,
+  // so its name says nothing about the lengths before it.
+  if (in(peek(k + 1), {">", "<", ">=", "<=", "=>", "=<", "crosses", "is", "was", "stays", "holds", "rises", "falls",
+                       "drops", "dips", "moves", "goes", "turns", "gets", "closes", "trades", "breaks", "reaches", "hits",
+                       "tops", "exceeds", "x", "above", "below", "over", "under"}))
+    return std::nullopt;
   if (in(name, {"ema", "emas", "exponential"})) return "ema";
   if (in(name, {"sma", "smas", "ma", "mas", "simple", "moving"})) return "sma";
   if (is_length_unit(peek(k - 1)) && !in(name, {"high", "highs", "low", "lows", "rsi", "atr", "highest", "lowest"}))

@@ -58,6 +58,14 @@ const std::vector<std::pair<const char*, const char*>>& company_names() {
   return names;
 }
 
+// The tickers of share classes by the company's usual ticker: "Berkshire
+// Hathaway class B", "Alphabet class C". A class letter alone is never a ticker.
+const std::map<std::string, std::map<char, std::string>>& share_classes() {
+  static const std::map<std::string, std::map<char, std::string>> classes{
+      {"BRK.B", {{'a', "BRK.A"}, {'b', "BRK.B"}}}, {"GOOGL", {{'a', "GOOGL"}, {'c', "GOOG"}}}};
+  return classes;
+}
+
 // Index and fund descriptions that stand around a ticker ("the Nasdaq-100 ETF
 // QQQ"): read as words, never as tickers of their own.
 const std::regex& fund_descriptions() {
@@ -143,6 +151,15 @@ std::string read_symbol(const std::string& original, std::string& text) {
     descriptions.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
     blank(lowered, descriptions.back().first, descriptions.back().second);
   }
+  // "class B shares": the letter names a share class of the company written beside it.
+  static const std::regex class_phrase(R"(\(\s*class[\s-]*([a-z])\s*\)|\bclass[\s-]*([a-z])\b)");
+  std::vector<std::pair<std::size_t, std::size_t>> class_spans;
+  std::set<char> classes;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), class_phrase); it != std::sregex_iterator(); ++it) {
+    classes.insert((*it)[(*it)[1].matched ? 1 : 2].str()[0]);
+    class_spans.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+    blank(lowered, class_spans.back().first, class_spans.back().second);
+  }
   std::string masked = original;
   for (std::size_t i = 0; i < masked.size(); ++i)
     if (lowered[i] == ' ' && text[i] != ' ') masked[i] = ' ';
@@ -208,6 +225,21 @@ std::string read_symbol(const std::string& original, std::string& text) {
       blank(lowered, at, length);
     }
   }
+  if (found.empty() && !classes.empty()) {
+    if (classes.size() > 1) throw StrategyParseError("more than one share class named (a strategy trades one symbol)");
+    std::set<std::string> of_class;
+    for (const std::string& company : named) {
+      const auto known = share_classes().find(company);
+      const std::map<char, std::string>* tickers = known == share_classes().end() ? nullptr : &known->second;
+      const auto ticker = tickers ? tickers->find(*classes.begin()) : std::map<char, std::string>::const_iterator{};
+      if (!tickers || ticker == tickers->end())
+        throw StrategyParseError(std::string("no ticker known for class ") +
+                                 static_cast<char>(std::toupper(static_cast<unsigned char>(*classes.begin()))) +
+                                 " shares of this company: write the ticker, e.g. $BRK.B");
+      of_class.insert(ticker->second);
+    }
+    named = of_class;
+  }
   if (found.empty()) found = named;
 
   // "Target (TGT)", "Procter & Gamble (PG)": the capitalised name before a
@@ -265,6 +297,7 @@ std::string read_symbol(const std::string& original, std::string& text) {
     const bool before_ticker = std::any_of(spans.begin(), spans.end(), [&](const auto& span) { return span.first <= next && next < span.first + span.second; });
     if (before_ticker || std::regex_search(words, std::regex(R"(\b(?:etf|fund|tracker)\b)"))) blank(text, at, length);
   }
+  for (const auto& [at, length] : class_spans) blank(text, at, length);
   for (const auto& [at, length] : spans) {
     blank(text, at, length);
     std::size_t before = at;

@@ -90,6 +90,11 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
   if (w == "p" && next(1) == "/" && next(2) == "e") return "valuation ratios";
   if (w == "put" && next(1) == "/" && next(2) == "call") return "options";
   if (w == "opening" && next(1) == "range") return "time of day";
+  // "the first hour", "the last 30 minutes": a part of the trading day.
+  if (in(w, {"first", "last", "final", "opening", "closing"}) &&
+      (in(next(1), {"hour", "hours", "minute", "minutes", "mins", "half-hour"}) ||
+       (is_number(next(1)) && in(next(2), {"hour", "hours", "minute", "minutes", "mins"}))))
+    return "time of day";
   if (w == "per" && next(1) == "share") return "per-share commissions";
   if ((w == "up" || w == "down" || w == "make" || w == "makes" || w == "made" || w == "lose" || w == "lost") &&
       next(1) == "$")

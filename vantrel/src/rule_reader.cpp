@@ -260,6 +260,7 @@ struct ReadClause {
   bool further = false;        // "as long as X", "but only if X": one more condition of the rule before
   bool joins = false;          // "when both are true": the conditions said just before
   bool otherwise = false;      // "otherwise flat": out whenever the entry's condition does not hold
+  bool restricts = false;      // "but only in the first hour": a restriction that must be read
 };
 
 bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
@@ -481,6 +482,16 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           break;
         }
       }
+      // "but only in the first hour", "only on up days", "except in December", "never on a
+      // Monday": a restriction of the rule before. Read or refused, never an aside.
+      if (!rc.further && from < to) {
+        const std::string& lead = t[from];
+        const std::string& next = from + 1 < to ? t[from + 1] : t[from];
+        rc.restricts = (lead == "only" && !in(next, {"take", "trade", "buy", "sell", "go", "long", "short", "enter", "exit"})) ||
+                       in(lead, {"except", "excluding", "outside", "avoid", "avoiding", "skip", "skipping"}) ||
+                       (in(lead, {"not", "never", "but"}) && in(next, {"in", "during", "on", "at", "before", "after", "between", "within", "around", "near"})) ||
+                       ((lead == "apart" || lead == "other") && in(next, {"from", "than"}));
+      }
       // "after X, buy when Y", "wait for X, then buy when Y": X happens first.
       rc.after = !rc.further && from < to && in(t[from], {"after", "following", "wait", "waiting"});
       if (rc.after) ++from;
@@ -524,7 +535,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
                              [&](const std::string& w) { return in(w, words); });
         };
         const bool condition_form =
-            rc.further || any_of(c.begin, c.end, {"unless", "except", "excluding"}) ||
+            rc.further || rc.restricts || any_of(c.begin, c.end, {"unless", "except", "excluding"}) ||
 
             // "wait for a gap down": an event first; "wait for a pullback" alone only sums up the rules.
             (rc.after && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(c.begin), t.begin() + static_cast<std::ptrdiff_t>(c.end),
@@ -548,7 +559,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         } else if (ConditionReader pair(t, from, to, referents, timeframe); rc.role == Role::none && pair.read_pair()) {
           // "QQQ 10/30 SMA cross.": the pair later words call "the cross up".
           return std::nullopt;
-        } else if (rc.role == Role::none && !rc.opens_with_when && !rc.after && !rc.further && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
+        } else if (rc.role == Role::none && !rc.opens_with_when && !rc.after && !rc.further && !rc.restricts && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
                      return in(w, {">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "crosses", "cross", "golden", "death", "between", "positive", "negative", "higher", "lower", "reaches", "hits", "exceeds", "tops"});
                    })) {
           // A value named on its own becomes what "it" means: "I like a 10-period RSI";
