@@ -96,6 +96,14 @@ wait_listening() {
   done
   return 1
 }
+# Waits up to 15 s for a line of FILE that matches PATTERN.
+wait_for_line() {
+  for _ in $(seq 150); do
+    grep -q "$2" "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 for port in 8443 7497; do
   listening $port && fail "port $port is in use (a TWS, or a demo still running?)"
 done
@@ -206,11 +214,8 @@ stop_check() {
   SSL_CERT_FILE="Z:$out/certs/ca.pem" wine "$agent_exe" >"$out/stop-$event.log" 2>&1 &
   local agent=$!
   pids+=($agent)
-  for _ in $(seq 150); do
-    grep -q 'Agent sending: {"status": "Connected to IBKR"' "$out/stop-$event.log" && break
-    sleep 0.1
-  done
-  grep -q 'Agent sending: {"status": "Connected to IBKR"' "$out/stop-$event.log" || { cat "$out/stop-$event.log"; fail "$event: the agent did not link to TWS"; }
+  wait_for_line "$out/stop-$event.log" 'Agent sending: {"status": "Connected to IBKR"' ||
+    { cat "$out/stop-$event.log"; fail "$event: the agent did not link to TWS"; }
   local sent_at=$(date +%s%N) status=0
   wine "$out/console-event.exe" "$event" agent.exe || fail "$event: the event did not reach agent.exe"
   for _ in $(seq 100); do kill -0 $agent 2>/dev/null || break; sleep 0.1; done
@@ -245,10 +250,7 @@ trust_check() {
   env -u SSL_CERT_FILE -u SSL_CERT_DIR wine "$agent_exe" >"$out/$name.log" 2>&1 &
   local agent=$!
   pids+=($agent)
-  for _ in $(seq 150); do
-    grep -q 'Agent sending\|certificate verify failed' "$out/$name.log" && break
-    sleep 0.1
-  done
+  wait_for_line "$out/$name.log" 'Agent sending\|certificate verify failed' || true
   kill -INT $agent 2>/dev/null || true
   stop_all
   tr -d '\r' <"$out/$name.log"
