@@ -413,6 +413,33 @@ const Written written[] = {
     {"Buy SPY when the 20 and 50 EMA are above the 200 SMA; exit on close < 50d",
      R"({"symbol":"SPY","entry":[[)" COND(EMA(20), "above", SMA(200)) "," COND(EMA(50), "above", SMA(200)) R"(]],
          "exit":[[)" COND(CLOSE, "below", SMA(50)) "]]}"},
+    // Settings in chat shorthand: an amount in thousands on its own, "exit N bars", ".3%".
+    {"xom 1h: buy rsi(14) < 30, sell rsi(14) > 70. 20k, $1/trade",
+     R"({"symbol":"XOM","timeframe":"1 hour","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],
+         "exit":[[)" COND(RSI(14), "above", VALUE(70)) R"(]],"initial_capital":20000,"commission_per_trade":1})"},
+    {"cat 15m buy when close crosses above 20 ema, exit 4 bars, sl .3%",
+     R"({"symbol":"CAT","timeframe":"15 mins","entry":[[)" COND(CLOSE, "crosses_above", EMA(20)) R"(]],
+         "exit_after_bars":4,"stop_loss_pct":0.3})"},
+    {"Buy KO when RSI(14) < 30. Take profits at 3% and stop out at 2%. Never hold longer than 12 days.",
+     R"({"symbol":"KO","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],
+         "take_profit_pct":3,"stop_loss_pct":2,"exit_after_bars":12})"},
+    {"wmt: buy when close > yday high, sell when close < yday's low",
+     R"({"symbol":"WMT","entry":[[)" COND(CLOSE, "above", SHIFTED("high", 1)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SHIFTED("low", 1)) "]]}"},
+    {"Buy PG when the close falls below the lower Bollinger band with a 20-period, 2.5 standard deviation setting. "
+     "Sell when the close crosses back above the middle band.",
+     R"({"symbol":"PG","entry":[[{"left":{"indicator":"close"},"op":"crosses_below","right":{"indicator":"bollinger","period":20,"width":2.5,"output":"lower"}}]],
+         "exit":[[{"left":{"indicator":"close"},"op":"crosses_above","right":{"indicator":"bollinger","period":20,"width":2.5,"output":"middle"}}]]})"},
+    {"Buy HD when RSI(14) < 30, sell when RSI(14) > 70. Stop at 2 times the 10-period ATR. Slippage on Home Depot is "
+     "around 3 basis points.",
+     R"({"symbol":"HD","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) R"(]],
+         "stop_loss_atr":2,"atr_period":10,"slippage_pct":0.03})"},
+    // "crosses back" alone: the cross before, the other way.
+    {"QQQ 1h. Long: 9 EMA crosses above 21 EMA. Exit: crosses back.",
+     R"({"symbol":"QQQ","timeframe":"1 hour","entry":[[)" COND(EMA(9), "crosses_above", EMA(21)) R"(]],
+         "exit":[[)" COND(EMA(9), "crosses_below", EMA(21)) "]]}"},
+    {"QQQ: buy when the close crosses above the 50-day SMA. Out when it crosses back.",
+     R"({"symbol":"QQQ","entry":[[)" COND(CLOSE, "crosses_above", SMA(50)) R"(]],"exit":[[)" COND(CLOSE, "crosses_below", SMA(50)) "]]}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -597,6 +624,11 @@ const Unreadable unreadable[] = {
      "could not read 'skip the holidays': unknown indicator or value at 'skip the holidays'"},
     {"buy SPY when the close crosses above the 20 EMA, never on a holiday. sell when it crosses back under",
      "could not read 'never on a holiday': unknown indicator or value at 'never on a holiday'"},
+    // "crosses back" with no cross before it, or said of a line that was not in that cross.
+    {"QQQ: buy when RSI(14) < 30. Out when it crosses back.",
+     "could not read 'out when it crosses back': a cross of what?"},
+    {"QQQ: buy when the close crosses above the 50-day SMA. Out when RSI(14) crosses back.",
+     "could not read 'out when rsi (14) crosses back': a cross back over a line other than the one crossed before"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, RefusesStrategy, testing::ValuesIn(unreadable));

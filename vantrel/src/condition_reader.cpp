@@ -696,6 +696,7 @@ std::optional<std::string> ConditionReader::comparator() {
   const std::size_t start = i_;
   implied_right_.reset();
   bare_cross_ = false;
+  crossed_back_ = false;
   slope_ = false;
   // Auxiliaries: "is", "has to be", "was", "stays", "'s".
   // "has to cross", "must close above", "to cross above" (after "wait for the 20 EMA").
@@ -745,7 +746,7 @@ std::optional<std::string> ConditionReader::comparator() {
   // Crosses: "crosses above", "crosses up thru", "crossing below", "x-over".
   if (in(verb, {"crosses", "cross", "crossed", "crossing", "x", "xs"})) {
     ++i_;
-    accept("back");
+    crossed_back_ = accept("back");
     if (in(peek(), {"over", "above", "up", "upward", "upwards"}) ) {
       ++i_;
       accept_any({"through", "thru", "above", "over"});
@@ -938,6 +939,18 @@ void ConditionReader::read_conditions(json::array& all) {
     if (const auto way = cross_way_after()) op = *way;
     else if (cross_way_) op = *cross_way_;  // "9/21 EMA cross long"
     else fail("say which way it crosses: up or down");
+  }
+  // "Exit: crosses back", "out when it crosses back": the last cross the other way, over
+  // the same two lines (a value named before it must be one of them).
+  if (*op == "cross" && crossed_back_ && peek().empty() && ref_.last_cross) {
+    const json::object& last = *ref_.last_cross;
+    const json::object& l = last.at("left").as_object();
+    const json::object& r = last.at("right").as_object();
+    if (!lefts.empty() && lefts.size() == 1 && !(lefts.front() == l || lefts.front() == r))
+      fail("a cross back over a line other than the one crossed before");
+    all.push_back(json::object{{"left", l}, {"op", flipped(std::string(last.at("op").as_string()))}, {"right", r}});
+    record(all.back().as_object());
+    return;
   }
   // A comparison with no value before it compares the value the text is about.
   if (lefts.empty()) lefts.push_back(previous_left_ ? *previous_left_ : ref_.subject ? *ref_.subject : column("close"));

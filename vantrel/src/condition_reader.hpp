@@ -65,6 +65,7 @@ class ConditionReader {
   std::optional<std::string> cross_way_;
   void record(const boost::json::object& condition);
   bool bare_cross_ = false;
+  bool crossed_back_ = false;  // "crosses back" with no way said
   bool slope_ = false;
   std::optional<std::string> the_number_;  // the value was written "the 200", which may mean an average  // the comparison is with the value itself a bar back ("is rising")
   std::vector<boost::json::object> pending_;  // conditions said on the way ("a rising SMA")

@@ -172,7 +172,7 @@ void read_settings(std::string& text, json::object& out) {
   static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+in\s+commissions?)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex no_commission(LEAD R"(\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero\s+(?:commissions?|fees))\b)");
-  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:slippage|slip)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT ")");
+  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:slippage|slip)\s*(?:on\s+(?:it\s+|this\s+)?)?(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT ")");
   static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+(?:slippage|slip)\b)");
 
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
@@ -212,11 +212,19 @@ void read_settings(std::string& text, json::object& out) {
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
   });
+  // "20k, $2/trade": an amount in thousands standing as a phrase of its own is the account.
+  // The punctuation around it stays: it still parts the phrases.
+  static const std::regex thousands(R"((?:^|[.,;:])\s*((\d+(?:\.\d+)?)\s*k)\b(?=\s*(?:[.,;]|$)))");
+  consume(text, {"k"}, thousands, [&](const std::smatch& m) {
+    once("initial_capital", to_number(m[2]) * 1e3);
+    blank(text, static_cast<std::size_t>(m[1].first - text.cbegin()), static_cast<std::size_t>(m.length(1)));
+    return false;
+  });
 }
 
 void read_bar_settings(std::string& text, const std::string& timeframe, json::object& out) {
 #define UNIT R"((?:trading\s+)?(bars?|candles?|days?|sessions?|weeks?|months?|hours?|hrs?|minutes?|mins?))"
-#define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+|no\s+(?:more|longer)\s+than\s+|not\s+(?:more|longer)\s+than\s+)?)"
+#define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+|(?:no|not)?\s*(?:more|longer)\s+than\s+)?)"
   // "exit after 10 bars", "6 bars later", "hold each trade for 5 days", "a holding
   // period of 5 days", "a 10-bar time stop": a holding time, however it is said.
   static const std::regex time_exit(
@@ -234,6 +242,13 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
 
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
   read_atr_length(text, timeframe, out);
+  // "exit 3 bars", "out 6 candles": chat shorthand for a holding time in bars.
+  static const std::regex exit_bars(R"(\b(?:exit|out)\s+(\d+)\s*(?:bars?|candles?)\b(?!\s*(?:ago|later|high|low)))");
+  consume(text, {"bar", "candle"}, exit_bars, [&](const std::smatch& m) {
+    const int bars = std::stoi(m[1]);
+    if (bars < 1) throw StrategyParseError("a holding time must be at least one bar");
+    once("exit_after_bars", bars);
+  });
   consume(text, time_exit, [&](const std::smatch& m) {
     const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13}));
     const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14});

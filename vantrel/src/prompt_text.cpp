@@ -110,7 +110,13 @@ std::string normalized_text(std::string text) {
       // "The MACD settings are 12, 26 and 9": the MACD's lengths, for every later mention.
       {std::regex(R"(\b(?:the\s+|my\s+)?macd\s+(?:settings?|lengths?|parameters?|params|periods?|inputs?)\s*(?:are|is|:|=|of)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?)"), " macd ($1, $2, $3) "},
       // "the lower band, using the standard 20 periods and 2 standard deviations,": the band's settings.
-      {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?)\s+and\s+(\d+(?:\.\d+)?)\s+(?:standard\s+deviations?|std|sd)\b\s*,?)"), "$1 ($2, $3) "},
+      // "with a 20-period, 2 standard deviation setting", "using a 20-day period and 2.5 standard deviations".
+      {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+|a\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?|days?)(?:\s+periods?)?(?:\s*,\s*|\s+and\s+)(\d+(?:\.\d+)?)[- ]?(?:standard\s+deviations?|std|sd)(?:\s+settings?)?\b\s*,?)"), "$1 ($2, $3) "},
+      // ".4%": the leading zero left out.
+      {std::regex(R"(\s\.(?=\d))"), " 0."},
+      {std::regex(R"(\byday(?:'s)?(?=\s))"), "yesterday's"},
+      // "2.5 times the 10-period ATR": the ATR with its length, as it is written most.
+      {std::regex(R"(\b(\d+)[- ]?(?:periods?|bars?)\s+(?:atr|average\s+true\s+range)\b)"), "atr ($1)"},
       // "and let the cross handle the rest": the exits already said do the work.
       {std::regex(R"(\b(?:and\s+)?let\s+(?:the\s+)?(?:[a-z]+\s+){0,3}?(?:handle|do|take\s+care\s+of|manage)\s+(?:the\s+)?(?:rest|exits?|exiting|work)\b)"), " "},
       // "crosses back above 30 from oversold": where it comes from is said by the cross.
