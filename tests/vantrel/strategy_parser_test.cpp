@@ -440,6 +440,16 @@ const Written written[] = {
          "exit":[[)" COND(EMA(9), "crosses_below", EMA(21)) "]]}"},
     {"QQQ: buy when the close crosses above the 50-day SMA. Out when it crosses back.",
      R"({"symbol":"QQQ","entry":[[)" COND(CLOSE, "crosses_above", SMA(50)) R"(]],"exit":[[)" COND(CLOSE, "crosses_below", SMA(50)) "]]}"},
+    // "the standard 12, 26, 9 settings" are the MACD's usual lengths; "flips positive" is a turn;
+    // "and go flat when ..." a rule of its own.
+    {"Buy NVDA when the MACD line crosses above the signal line, sell when it crosses back under. I use the standard "
+     "12, 26, 9 settings.",
+     R"({"symbol":"NVDA","entry":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) R"(]],
+         "exit":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) "]]}"},
+    {"jpm daily: macd hist flips positive = long, flips negative = out",
+     R"({"symbol":"JPM","entry":[[)" COND(HIST, "crosses_above", VALUE(0)) R"(]],"exit":[[)" COND(HIST, "crosses_below", VALUE(0)) "]]}"},
+    {"V daily: be long whenever the close is above the 150-day SMA, and go flat when it closes below.",
+     R"({"symbol":"V","entry":[[)" COND(CLOSE, "above", SMA(150)) R"(]],"exit":[[)" COND(CLOSE, "below", SMA(150)) "]]}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));

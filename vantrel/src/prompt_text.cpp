@@ -107,6 +107,10 @@ std::string normalized_text(std::string text) {
       // "exit when either the close falls ... or RSI ...": the "or" says it.
       {std::regex(R"(\b(when|if|once)\s+either\b(?=.*\bor\b))"), "$1"},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
+      // "the standard 12, 26, 9 settings": the MACD's usual lengths, said as such.
+      {std::regex(R"(\b(?:the\s+)?(?:standard|default|usual)\s+(12\s*[,/]\s*26\s*(?:[,/]\s*|,?\s*and\s+)9)\s+(?:settings?|parameters?|params|lengths?|inputs?)\b)"), " macd settings $1 "},
+      // "the histogram flips positive": a turn, in chat.
+      {std::regex(R"(\bflip(?:s|ped|ping)?(?=\s+(?:positive|negative|green|red)\b))"), "turns"},
       // "The MACD settings are 12, 26 and 9": the MACD's lengths, for every later mention.
       {std::regex(R"(\b(?:the\s+|my\s+)?macd\s+(?:settings?|lengths?|parameters?|params|periods?|inputs?)\s*(?:are|is|:|=|of)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?)"), " macd ($1, $2, $3) "},
       // "the lower band, using the standard 20 periods and 2 standard deviations,": the band's settings.

@@ -233,7 +233,7 @@ std::vector<Clause> clauses_of(const Tokens& t) {
     }
     if (in(t[i], {"and", "then", "but", "&"}) && i > begin) {
       std::size_t k = i + 1;
-      while (k < t.size() && in(t[k], {"then", "i", "we", "i'll", "to", "also", "the", "my"})) ++k;
+      while (k < t.size() && in(t[k], {"then", "i", "we", "i'll", "to", "also", "the", "my", "go", "going"})) ++k;
       if (k < t.size() && role_at(t, k, t.size()).role != Role::none && role_at(t, k, t.size()).role != Role::filter &&
           role_at(t, k, t.size()).role != Role::only_entry) {
         close(i);
