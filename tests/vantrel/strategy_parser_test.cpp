@@ -450,6 +450,13 @@ const Written written[] = {
      R"({"symbol":"JPM","entry":[[)" COND(HIST, "crosses_above", VALUE(0)) R"(]],"exit":[[)" COND(HIST, "crosses_below", VALUE(0)) "]]}"},
     {"V daily: be long whenever the close is above the 150-day SMA, and go flat when it closes below.",
      R"({"symbol":"V","entry":[[)" COND(CLOSE, "above", SMA(150)) R"(]],"exit":[[)" COND(CLOSE, "below", SMA(150)) "]]}"},
+    // "opens above": the bar's open, said of the stock or its price.
+    {"Buy Costco when it opens above the previous day's high. Take profit at 2% and stop out at 1%.",
+     R"({"symbol":"COST","entry":[[{"left":{"indicator":"open"},"op":"above","right":)" SHIFTED("high", 1) R"(}]],
+         "take_profit_pct":2,"stop_loss_pct":1})"},
+    {"Buy COST when the price opens above the 20-day SMA. Sell when the close is below the 20-day SMA.",
+     R"({"symbol":"COST","entry":[[{"left":{"indicator":"open"},"op":"above","right":)" SMA(20) R"(}]],
+         "exit":[[)" COND(CLOSE, "below", SMA(20)) "]]}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -639,6 +646,9 @@ const Unreadable unreadable[] = {
      "could not read 'out when it crosses back': a cross of what?"},
     {"QQQ: buy when the close crosses above the 50-day SMA. Out when RSI(14) crosses back.",
      "could not read 'out when rsi (14) crosses back': a cross back over a line other than the one crossed before"},
+    {"Buy COST when RSI(14) opens above 30. Sell when RSI(14) > 70.",
+     "could not read 'buy when rsi (14) opens above 30': 'opens' is said of the price, not of an indicator at 'opens "
+     "above 30'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, RefusesStrategy, testing::ValuesIn(unreadable));

@@ -916,6 +916,14 @@ void ConditionReader::read_conditions(json::array& all) {
       for (json::object& o : more_values()) lefts.push_back(std::move(o));
     }
   }
+  // "it opens above yesterday's high": the bar's open, said of the price only.
+  if (in(peek(), {"opens", "opened"}) && lefts.size() <= 1) {
+    const json::object said_of =
+        !lefts.empty() ? lefts.front() : previous_left_ ? *previous_left_ : ref_.subject ? *ref_.subject : column("close");
+    if (said_of != column("close")) fail("'opens' is said of the price, not of an indicator");
+    ++i_;
+    lefts = {column("open")};
+  }
   std::optional<std::string> op = comparator();
   if (!op && right && in(peek(), {"bull", "bullish", "bear", "bearish", "golden", "death"})) {
     op = in(peek(), {"bull", "bullish", "golden"}) ? "crosses_above" : "crosses_below";
