@@ -457,6 +457,12 @@ const Written written[] = {
     {"Buy COST when the price opens above the 20-day SMA. Sell when the close is below the 20-day SMA.",
      R"({"symbol":"COST","entry":[[{"left":{"indicator":"open"},"op":"above","right":)" SMA(20) R"(}]],
          "exit":[[)" COND(CLOSE, "below", SMA(20)) "]]}"},
+    // "macd cross up" is the MACD line over its signal line; "crosses up through zero" still crosses zero.
+    {"aapl weekly macd cross up = buy, cross down = sell. trail 7%",
+     R"({"symbol":"AAPL","timeframe":"1 week","entry":[[)" COND(MACD("line"), "crosses_above", MACD("signal")) R"(]],
+         "exit":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) R"(]],"trailing_stop_pct":7})"},
+    {"AAPL: buy when the macd crosses up through zero, sell when RSI(14) > 70",
+     R"({"symbol":"AAPL","entry":[[)" COND(MACD("line"), "crosses_above", VALUE(0)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));

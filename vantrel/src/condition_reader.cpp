@@ -627,6 +627,14 @@ std::optional<json::object> ConditionReader::named_event() {
     i_ = start;
     return std::nullopt;
   }
+  // "macd cross up", "macd crosses down": the MACD line over its signal line.
+  if (peek() == "macd" && in(peek(1), {"cross", "crosses", "crossover"}) &&
+      in(peek(2), {"up", "upward", "upwards", "down", "downward", "downwards"}) &&
+      in(peek(3), {"", "=", "->", ":", ",", "and", "or"})) {
+    const bool up = in(peek(2), {"up", "upward", "upwards"});
+    i_ += 3;
+    return json::object{{"left", macd("line")}, {"op", up ? "crosses_above" : "crosses_below"}, {"right", macd("signal")}};
+  }
   // "bullish MACD cross", "MACD bear cross"
   bool macd_named = false;
   if (peek() == "macd" && in(peek(1), {"bull", "bullish", "bear", "bearish"})) ++i_, macd_named = true;
