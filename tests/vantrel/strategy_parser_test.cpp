@@ -655,6 +655,17 @@ const Unreadable unreadable[] = {
     {"Buy COST when RSI(14) opens above 30. Sell when RSI(14) > 70.",
      "could not read 'buy when rsi (14) opens above 30': 'opens' is said of the price, not of an indicator at 'opens "
      "above 30'"},
+    // Rules that no bar can meet: a misreading or a slip, never a strategy to test.
+    {"CAT daily: 3 EMA crosses above 8 EMA -> long. 3 x below 8 -> out.",
+     "the exit rule compares two numbers (3E0 and 8E0): say what each one is, e.g. '3 EMA crosses below 8 EMA'"},
+    {"Buy TSLA when the close is above the 50-day SMA and below the 50-day SMA, and sell after 5 days.",
+     "the entry rule needs a line both above and below the same level on one bar, which never happens"},
+    {"Buy TSLA when the close crosses above the 50-day SMA and the 50-day SMA is above the close. Sell after 5 days.",
+     "the entry rule needs a line both above and below the same level on one bar, which never happens"},
+    {"Buy TSLA when RSI(14) < 30 and RSI(14) > 70. Sell when RSI(14) > 50.",
+     "the entry rule needs a line both above and below the same level on one bar, which never happens"},
+    {"Buy TSLA when RSI(14) > 30. Sell when 70 is below RSI(14) and RSI(14) crosses below 40.",
+     "the exit rule needs a line both above and below the same level on one bar, which never happens"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, RefusesStrategy, testing::ValuesIn(unreadable));

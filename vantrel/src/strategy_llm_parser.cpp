@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "prompt_parts.hpp"
 
@@ -13,6 +17,46 @@ namespace vantrel {
 namespace json = boost::json;
 
 namespace {
+
+// Conditions that no bar can meet are a misreading or a slip of the pen, never a
+// strategy to test: two numbers compared with each other, or one alternative that
+// needs a line both above and below another line, or above a number and below a
+// smaller one.
+void refuse_impossible(const json::array& rule, const char* role) {
+  const auto refuse = [role] {
+    throw StrategyParseError(std::string("the ") + role +
+                             " rule needs a line both above and below the same level on one bar, which never happens");
+  };
+  for (const json::value& alternative : rule) {
+    std::vector<std::pair<std::string, std::string>> above;  // (x, y): x above y on the bar
+    std::map<std::string, double> floor, ceiling;            // x above floor[x], x below ceiling[x]
+    for (const json::value& c : alternative.as_array()) {
+      const json::object& condition = c.as_object();
+      const json::value *left = &condition.at("left"), *right = &condition.at("right");
+      const bool left_value = left->at("indicator") == "value", right_value = right->at("indicator") == "value";
+      if (left_value && right_value)
+        throw StrategyParseError(std::string("the ") + role + " rule compares two numbers (" +
+                                 json::serialize(left->at("value")) + " and " + json::serialize(right->at("value")) +
+                                 "): say what each one is, e.g. '3 EMA crosses below 8 EMA'");
+      const json::string& op = condition.at("op").as_string();
+      if (op == "below" || op == "crosses_below") std::swap(left, right);
+      // Now the rule needs *left above *right on the bar.
+      if (right->at("indicator") == "value" || left->at("indicator") == "value") {
+        const bool level_below = right->at("indicator") == "value";
+        const std::string line = json::serialize(level_below ? *left : *right);
+        const double level = (level_below ? *right : *left).at("value").to_number<double>();
+        auto& bounds = level_below ? floor : ceiling;
+        const auto [it, fresh] = bounds.try_emplace(line, level);
+        if (!fresh) it->second = level_below ? std::max(it->second, level) : std::min(it->second, level);
+        if (floor.count(line) && ceiling.count(line) && floor[line] >= ceiling[line]) refuse();
+        continue;
+      }
+      std::string x = json::serialize(*left), y = json::serialize(*right);
+      if (std::find(above.begin(), above.end(), std::make_pair(y, x)) != above.end()) refuse();
+      above.emplace_back(std::move(x), std::move(y));
+    }
+  }
+}
 
 json::object read_strategy(const json::value& prompt) {
   if (prompt.is_null()) throw StrategyParseError("no strategy given: the prompt is null");
@@ -55,6 +99,8 @@ json::object read_strategy(const json::value& prompt) {
               throw StrategyParseError("the rules use ATR(" + json::serialize(o.at("period")) +
                                        ") and the ATR stop or target gives no length: write it, e.g. '2x ATR(" +
                                        json::serialize(o.at("period")) + ") stop' or 'ATR length 14'");
+  refuse_impossible(rules.entry, "entry");
+  refuse_impossible(rules.exit, "exit");
   out["direction"] = rules.direction;
   out["entry"] = std::move(rules.entry);
   out["exit"] = std::move(rules.exit);
