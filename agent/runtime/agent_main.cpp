@@ -15,6 +15,17 @@ namespace {
 
 const std::string BACKEND_WS = AGENT_BACKEND_WS;
 
+// After a second Ctrl+C the loop stops in the middle of the link's closing handshake,
+// and the broker client may still be reading from TWS. The handlers left pending
+// refer to the link and the broker client (their cancellation slots, their
+// coroutine frames), so they are destroyed while those still exist, not later in the
+// io_context's destructor.
+class AgentIo : public boost::asio::io_context {
+ public:
+  using io_context::io_context;
+  void destroy_pending_handlers() { shutdown(); }
+};
+
 void print_banner() {
   const std::string rule(50, '=');
   say(rule);
@@ -29,7 +40,7 @@ void print_banner() {
 }  // namespace
 
 int run_agent() {
-  boost::asio::io_context io(1);
+  AgentIo io(1);
   // Declared after the io_context: the broker client's sockets must go before it.
   tws::TwsClient ib(io.get_executor());
   // TWS's notices, its errors that no request claims and a lost TWS link are for the
@@ -60,6 +71,7 @@ int run_agent() {
     ib.disconnect();
     say("Disconnected from TWS");
   }
+  io.destroy_pending_handlers();
   return 0;
 }
 

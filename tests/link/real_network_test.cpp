@@ -236,6 +236,25 @@ TEST(SilentLink, IsTakenAsClosedAndRedialledWithinAMinute) {
   EXPECT_EQ(agent.wait_for_exit(10s), 0);
 }
 
+// The first Ctrl+C waits for the backend to answer the closing handshake, which a
+// frozen link never does; the second one ends the agent at once and in order, with
+// the handshake still pending.
+TEST(SilentLink, SecondInterruptDuringTheClosingHandshakeEndsTheAgentAtOnce) {
+  BackendServer backend({0, test_certificate("localhost.pem"), test_certificate("localhost.key")});
+  FreezingRelay relay(backend_port(), backend.port());
+  ChildProcess agent = start_agent();
+  ASSERT_TRUE(agent.wait_for_line(line::connected, 10s));
+  ASSERT_TRUE(backend.wait_for_link(5s));
+  relay.freeze();
+  agent.interrupt();
+  EXPECT_EQ(agent.wait_for_exit(500ms), std::nullopt) << "the closing handshake did not wait for the backend";
+  agent.interrupt();
+  const auto second_at = Clock::now();
+  EXPECT_EQ(agent.wait_for_exit(5s), 0);
+  EXPECT_LT(Clock::now() - second_at, 1s);
+  EXPECT_EQ(agent.next_lines(2, 2s), (std::vector<std::string>{"", std::string(line::shutting_down)}));
+}
+
 // ---------------------------------------------------------------------------------
 // A name lookup that never ends.
 
