@@ -21,10 +21,10 @@ function(_uses_project_boost target out)
     endif()
     # A target's own links all count; past it, only what each dependency passes on.
     if(first)
-      get_target_property(links ${current} LINK_LIBRARIES)
+      get_property(links TARGET ${current} PROPERTY LINK_LIBRARIES)
       set(first FALSE)
     else()
-      get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+      get_property(links TARGET ${current} PROPERTY INTERFACE_LINK_LIBRARIES)
     endif()
     foreach(link IN LISTS links)
       if(NOT link MATCHES "^\\$<")
@@ -35,26 +35,26 @@ function(_uses_project_boost target out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# share_precompiled_headers(<name> DIRECTORIES <dir>...): every library and program
-# defined in those folders (and below them) that builds on project_boost reuses one
-# precompiled header of the Boost headers that most units include, made once with
-# the calling folder's options (GCC takes a precompiled header only where the
-# macros match, so targets without project_boost parse the headers themselves).
-# Call it after the folders are added. GCC only: Clang's build is a check, not a
-# product, and Clang is stricter still about macros.
+# share_precompiled_headers(<name> [OPTIONS <option>...] DIRECTORIES <dir>... | TARGETS <target>...):
+# every library and program defined in those folders (and below them), or named,
+# that builds on project_boost reuses one precompiled header of the Boost headers
+# that most units include, made once with the calling folder's options and the
+# given ones. A compiler takes a precompiled header only where the options and
+# macros match, so a target whose own compile options differ from the header's, and
+# targets without project_boost, parse the headers themselves. Call it after the
+# targets are defined and their options set.
 function(share_precompiled_headers name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRECTORIES")
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    return()
-  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "OPTIONS;DIRECTORIES;TARGETS")
   set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   file(CONFIGURE OUTPUT ${unit} CONTENT "")
   add_library(${name} STATIC ${unit})
   target_link_libraries(${name} PRIVATE project_boost project_warnings)
+  target_compile_options(${name} PRIVATE ${arg_OPTIONS})
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/boost_headers.hpp)
+  get_property(header_options TARGET ${name} PROPERTY COMPILE_OPTIONS)
 
   set(folders ${arg_DIRECTORIES})
-  set(targets)
+  set(targets ${arg_TARGETS})
   while(folders)
     list(POP_FRONT folders folder)
     get_property(here DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
@@ -64,7 +64,8 @@ function(share_precompiled_headers name)
   endwhile()
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" AND NOT target STREQUAL name)
+    get_property(options TARGET ${target} PROPERTY COMPILE_OPTIONS)
+    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" AND NOT target STREQUAL name AND "${options}" STREQUAL "${header_options}")
       _uses_project_boost(${target} uses)
       if(uses)
         target_precompile_headers(${target} REUSE_FROM ${name})
