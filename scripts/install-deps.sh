@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libboost1.81-dev libboost-json1.81-dev libssl-dev openssl ca-certificates
   libfmt-dev libhowardhinnant-date-dev tzdata libreadline-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang ccache
+  libgtest-dev libgmock-dev libbenchmark-dev clang lld ccache
   python3 python3-pandas python3-websockets nodejs npm iproute2 util-linux procps chromium
 )
 
