@@ -207,12 +207,19 @@ class FreezingRelay {
   std::thread worker_;
 };
 
-TEST(SilentLink, IsTakenAsClosedAndRedialledWithinAMinute) {
-  BackendServer backend({0, test_certificate("localhost.pem"), test_certificate("localhost.key")});
-  FreezingRelay relay(backend_port(), backend.port());
+// The agent, linked to the stand-in backend through the relay.
+struct RelayedAgent {
+  BackendServer backend{{0, test_certificate("localhost.pem"), test_certificate("localhost.key")}};
+  FreezingRelay relay{backend_port(), backend.port()};
   ChildProcess agent = start_agent();
-  ASSERT_TRUE(agent.wait_for_line(line::connected, 10s));
-  ASSERT_TRUE(backend.wait_for_link(5s));
+
+  bool linked() { return agent.wait_for_line(line::connected, 10s) && backend.wait_for_link(5s); }
+};
+
+TEST(SilentLink, IsTakenAsClosedAndRedialledWithinAMinute) {
+  RelayedAgent session;
+  auto& [backend, relay, agent] = session;
+  ASSERT_TRUE(session.linked());
   // The link works through the relay.
   ASSERT_TRUE(backend.send(R"({"action": "get_positions"})"));
   ASSERT_EQ(backend.receive(10s), R"({"type": "positions", "data": []})");
@@ -240,11 +247,9 @@ TEST(SilentLink, IsTakenAsClosedAndRedialledWithinAMinute) {
 // frozen link never does; the second one ends the agent at once and in order, with
 // the handshake still pending.
 TEST(SilentLink, SecondInterruptDuringTheClosingHandshakeEndsTheAgentAtOnce) {
-  BackendServer backend({0, test_certificate("localhost.pem"), test_certificate("localhost.key")});
-  FreezingRelay relay(backend_port(), backend.port());
-  ChildProcess agent = start_agent();
-  ASSERT_TRUE(agent.wait_for_line(line::connected, 10s));
-  ASSERT_TRUE(backend.wait_for_link(5s));
+  RelayedAgent session;
+  auto& [backend, relay, agent] = session;
+  ASSERT_TRUE(session.linked());
   relay.freeze();
   agent.interrupt();
   EXPECT_EQ(agent.wait_for_exit(500ms), std::nullopt) << "the closing handshake did not wait for the backend";
