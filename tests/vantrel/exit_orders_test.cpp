@@ -81,6 +81,13 @@ const Orders orders[] = {
     {"ATR target 4x", R"({"take_profit_atr":4.0})"},
     {"a 2x ATR stop and a 4x ATR target, both on ATR(10)",
      R"({"stop_loss_atr":2.0,"take_profit_atr":4.0,"atr_period":10.0})"},
+    // "percent" written out, and "stop out at".
+    {"stop out at 3 percent", R"({"stop_loss_pct":3.0})"},
+    {"exit with a trailing stop of 4 percent", R"({"trailing_stop_pct":4.0})"},
+    {"a 2 pct stop and a 5 percent target", R"({"stop_loss_pct":2.0,"take_profit_pct":5.0})"},
+    // The ATR of the stop named with its length after the multiple.
+    {"with a stop at 3 times that same 10-day ATR", R"({"stop_loss_atr":3.0,"atr_period":10.0})"},
+    {"stop at 2x the 20-period ATR", R"({"stop_loss_atr":2.0,"atr_period":20.0})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Words, ReadsExitOrders, testing::ValuesIn(orders));

@@ -463,6 +463,48 @@ const Written written[] = {
          "exit":[[)" COND(MACD("line"), "crosses_below", MACD("signal")) R"(]],"trailing_stop_pct":7})"},
     {"AAPL: buy when the macd crosses up through zero, sell when RSI(14) > 70",
      R"({"symbol":"AAPL","entry":[[)" COND(MACD("line"), "crosses_above", VALUE(0)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    // Bare numbers that are the lengths of the two averages just crossed are those averages.
+    {"CAT daily: 3 EMA crosses above 8 EMA -> long. 3 x below 8 -> out.",
+     R"({"symbol":"CAT","entry":[[)" COND(EMA(3), "crosses_above", EMA(8)) R"(]],"exit":[[)" COND(EMA(3), "crosses_below", EMA(8)) "]]}"},
+    {"TLT: 20 SMA crosses above 50 SMA -> long; 20 crosses below 50 -> flat.",
+     R"({"symbol":"TLT","entry":[[)" COND(SMA(20), "crosses_above", SMA(50)) R"(]],"exit":[[)" COND(SMA(20), "crosses_below", SMA(50)) "]]}"},
+    // A bare "30-day" crossed back over after a cross of the 30-day EMA is that EMA; elsewhere, an SMA.
+    {"Short INTC when the 10-day EMA crosses below the 30-day EMA. Cover when the 10-day EMA crosses back above the 30-day.",
+     R"({"symbol":"INTC","direction":"short","entry":[[)" COND(EMA(10), "crosses_below", EMA(30)) R"(]],
+         "exit":[[)" COND(EMA(10), "crosses_above", EMA(30)) "]]}"},
+    {"Buy INTC when the 10-day EMA crosses above the 30-day EMA. Sell when the close drops below the 50-day.",
+     R"({"symbol":"INTC","entry":[[)" COND(EMA(10), "crosses_above", EMA(30)) R"(]],"exit":[[)" COND(CLOSE, "crosses_below", SMA(50)) "]]}"},
+    // A fund family's name and a ticker in parentheses go with the ticker; a count of shares with a company.
+    {"Buy the Energy Select Sector SPDR (XLE) when the close crosses above the 20-day SMA. Exit when it crosses back under.",
+     R"({"symbol":"XLE","entry":[[)" COND(CLOSE, "crosses_above", SMA(20)) R"(]],"exit":[[)" COND(CLOSE, "crosses_below", SMA(20)) "]]}"},
+    {"I trade the SPDR S&P 500 ETF SPY: buy when RSI(2) < 10, sell when RSI(2) > 70.",
+     R"({"symbol":"SPY","entry":[[)" COND(RSI(2), "below", VALUE(10)) R"(]],"exit":[[)" COND(RSI(2), "above", VALUE(70)) "]]}"},
+    {"Buy Ford (ticker F) when RSI(14) < 30 and sell when RSI(14) > 70.",
+     R"({"symbol":"F","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    {"Buy 100 shares of Intel whenever the 3-day EMA crosses above the 10-day EMA. Sell on the opposite cross.",
+     R"({"symbol":"INTC","position_size_shares":100,"entry":[[)" COND(EMA(3), "crosses_above", EMA(10)) R"(]],
+         "exit":[[)" COND(EMA(3), "crosses_below", EMA(10)) "]]}"},
+    {"buy 50 shares of qqq when RSI(14) < 30, sell when RSI(14) > 70",
+     R"({"symbol":"QQQ","position_size_shares":50,"entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],
+         "exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    // Band and MACD settings in the words people use for them.
+    {"Buy AMD when the close is above the upper Bollinger Band with a 20-period lookback and 2.5 standard deviations. "
+     "Sell when the close is below the middle band.",
+     R"({"symbol":"AMD","entry":[[)" COND(CLOSE, "above", R"({"indicator":"bollinger","period":20,"width":2.5,"output":"upper"})") R"(]],
+         "exit":[[)" COND(CLOSE, "below", R"({"indicator":"bollinger","period":20,"width":2.5,"output":"middle"})") "]]}"},
+    {"TSLA hourly: short when the close crosses below the lower Bollinger Band (20 periods, 2 standard deviations); "
+     "cover when the close crosses above the middle band.",
+     R"({"symbol":"TSLA","timeframe":"1 hour","direction":"short","entry":[[)" COND(CLOSE, "crosses_below", BB("lower")) R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_above", BB("middle")) "]]}"},
+    {"nflx 1D buy when close crosses over upper bb 20 2.5, sell when it crosses under the middle band",
+     R"({"symbol":"NFLX","entry":[[)" COND(CLOSE, "crosses_above", R"({"indicator":"bollinger","period":20,"width":2.5,"output":"upper"})") R"(]],
+         "exit":[[)" COND(CLOSE, "crosses_below", R"({"indicator":"bollinger","period":20,"width":2.5,"output":"middle"})") "]]}"},
+    {"AAPL: my entry is MACD with settings 5, 35, 5 crossing above its signal line. My exit is the MACD line crossing "
+     "below the signal line.",
+     R"({"symbol":"AAPL","entry":[[)" COND(R"({"indicator":"macd","fast":5,"slow":35,"signal":5,"output":"line"})", "crosses_above",
+                                           R"({"indicator":"macd","fast":5,"slow":35,"signal":5,"output":"signal"})") R"(]],
+         "exit":[[)" COND(R"({"indicator":"macd","fast":5,"slow":35,"signal":5,"output":"line"})", "crosses_below",
+                          R"({"indicator":"macd","fast":5,"slow":35,"signal":5,"output":"signal"})") "]]}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -656,8 +698,10 @@ const Unreadable unreadable[] = {
      "could not read 'buy when rsi (14) opens above 30': 'opens' is said of the price, not of an indicator at 'opens "
      "above 30'"},
     // Rules that no bar can meet: a misreading or a slip, never a strategy to test.
-    {"CAT daily: 3 EMA crosses above 8 EMA -> long. 3 x below 8 -> out.",
+    {"CAT daily: RSI(14) crosses above 30 -> long. 3 x below 8 -> out.",
      "the exit rule compares two numbers (3E0 and 8E0): say what each one is, e.g. '3 EMA crosses below 8 EMA'"},
+    {"CAT daily: 3 EMA crosses above 8 EMA -> long. 3 x below 9 -> out.",
+     "the exit rule compares two numbers (3E0 and 9E0): say what each one is, e.g. '3 EMA crosses below 8 EMA'"},
     {"Buy TSLA when the close is above the 50-day SMA and below the 50-day SMA, and sell after 5 days.",
      "the entry rule needs a line both above and below the same level on one bar, which never happens"},
     {"Buy TSLA when the close crosses above the 50-day SMA and the 50-day SMA is above the close. Sell after 5 days.",

@@ -394,9 +394,16 @@ std::optional<json::object> ConditionReader::single_operand() {
     if (!in(name, {"sma", "ema", "ma", "rsi", "atr", "moving", "simple", "exponential", "average", "avg", "mavg",
                    "bollinger", "bb", "upper", "lower", "middle", "mid", "relative", "average", "macd", "smas",
                    "emas", "mas", "averages"})) {
-      // "the 50-day and the 200-day EMA": the name after the last length goes with every one;
-      // the bare "50-day" is the simple average.
-      return json::object{{"indicator", shared_average_ahead().value_or("sma")}, {"period", *length}};
+      // "the 50-day and the 200-day EMA": the name after the last length goes with every one.
+      if (const auto kind = shared_average_ahead()) return json::object{{"indicator", *kind}, {"period", *length}};
+      // "the 10-day EMA crosses below the 30-day EMA ... crosses back above the 30-day": a cross back
+      // is over the line crossed before.
+      bool crossing_back = false;
+      for (std::size_t k = i_; k > 0 && i_ - k < 6 && !in(t_[k - 1], {"and", "or", ",", "when", "if", "while"}); --k)
+        crossing_back = crossing_back || t_[k - 1] == "back";
+      if (const auto named = average_named_before(*length); named && crossing_back) return *named;
+      // Else the bare "50-day" is the simple average.
+      return json::object{{"indicator", "sma"}, {"period", *length}};
     }
   }
   if (name.empty()) fail("a value is missing");
@@ -1030,6 +1037,14 @@ void ConditionReader::read_conditions(json::array& all) {
     rights = {*other};
   }
   if (!back && rights.empty()) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
+  // "3 EMA crosses above 8 EMA -> long. 3 x below 8 -> out": two bare numbers that are the lengths of
+  // the two averages just compared are those averages.
+  if (lefts.size() == 1 && rights.size() == 1 && lefts.front().at("indicator") == "value" &&
+      rights.front().at("indicator") == "value") {
+    const auto l = average_named_before(lefts.front().at("value").to_number<double>());
+    const auto r = average_named_before(rights.front().at("value").to_number<double>());
+    if (l && r && *l != *r) lefts = {*l}, rights = {*r};
+  }
   for (const json::object& left : lefts) {
     std::vector<json::object> these = rights;
     if (back) {

@@ -52,7 +52,10 @@ const std::string exit_about = R"((?:(?:about|around|roughly|approximately|appro
 const std::string exit_every_trade =
     R"((?:\s+(?:on|under|for|in|per|with)\s+(?:every|each|all|any|the|my)\s+(?:trades?|positions?|entry|entries))?)";
 // "2x ATR", "3 ATRs", "1.5 times the average true range", "2 x ATR(10)".
-const std::string exit_atrs = R"(\s*(?:x|times)?\s*(?:the\s+)?(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?)";
+// "3 times that same 10-day ATR", "2x the 20-period ATR": the ATR with its length written before it is
+// left for the ATR length's reader, which knows the bar size.
+const std::string exit_atrs =
+    R"(\s*(?:x|times)?\s*(?:(?:the|that|this|its)\s+)?(?:same\s+)?(?:(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?|(?=\d+\s*-?\s*(?:periods?|bars?|days?|candles?|sessions?)\s+(?:atr|average\s+true\s+range)\b)))";
 
 const std::string trail_label = R"((\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?))";
 const std::string stop_label_first = R"((\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)))";

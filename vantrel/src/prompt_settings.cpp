@@ -162,8 +162,11 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 void read_settings(std::string& text, json::object& out) {
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
   static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d+)\s*(?:shares?|shs)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
-  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size)|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
+  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|(?:per|a|each|every|on\s+(?:each|every))\s+(?:trade|position)\b)|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
+  // "trade a quarter of my equity", "a tenth of the account": a share of the equity in words.
+  static const std::regex fraction_size(
+      R"((?:\b(?:trade|use|put|invest|allocate|risk)\s+)?\b(?:a|one)\s+(quarter|third|fifth|tenth)s?\s+of\s+(?:my\s+|the\s+)?(?:equity|capital|account|cash)(?:\s+(?:per|on|in|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?)");
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
   static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)"
       R"(|\bstart(?:ing)?\s+(?:the\s+|my\s+)?(?:account|capital|balance|equity)\s+(?:at|with|of)\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
@@ -202,7 +205,22 @@ void read_settings(std::string& text, json::object& out) {
       throw StrategyParseError("the strategy uses risk-based sizing ('" + loss[1].str() + "'), which the backtest does not have");
     once("position_size_pct", to_number(first_of(m, {1, 2})));
   });
+  // "long only", "short-only", "only longs.", "no shorting": the side said on its own, which the rules must keep.
+  static const std::regex one_side(
+      R"(\b(long|short)s?[- ]only\b(?!\s*:)|\bonly\s+(long|short)s?(?:\s+(?:trades|positions))?(?=\s*(?:[.,;:!]|$))|\bno\s+(short)(?:s|ing|\s+(?:trades|positions|selling))\b)");
+  consume(text, {"only", "no short"}, one_side, [&](const std::smatch& m) {
+    const std::string side = first_of(m, {1, 2, 3});
+    once("direction", json::string(m[3].matched ? std::string("long") : side));
+  });
   consume(text, {"half"}, half_size, [&](const std::smatch&) { once("position_size_pct", 50.0); });
+  consume(text, {"quarter", "third", "fifth", "tenth"}, fraction_size, [&](const std::smatch& m) {
+    if (m.str().rfind("risk", 0) == 0)
+      throw StrategyParseError("the strategy uses risk-based sizing ('risk'), which the backtest does not have");
+    const std::string part = m[1].str();
+    // A third has no exact share in percent: which rounding was meant is the trader's to say.
+    if (part == "third") throw StrategyParseError("could not read '" + m.str() + "': write the share in percent, e.g. '33%'");
+    once("position_size_pct", part == "quarter" ? 25.0 : part == "fifth" ? 20.0 : 10.0);
+  });
   consume(text, {"all"}, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
   consume(text, {"share", "shs"}, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
   consume(text, {"capital", "cash", "balance", "account", "acct", "equity", "start"}, capital, [&](const std::smatch& m) {
@@ -236,6 +254,10 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
       R"(|\btime[- ](?:stop|exit)\s*(?:of|at|after|:|=|is)?\s*(\d+)\s*)" UNIT
       R"(|(?:\bor\s+)(\d+)\s*)" UNIT R"(\b(?:\s+later)?)"
       R"(|\b(\d+)\s*-?\s*)" UNIT R"(\s+(?:max(?:imum)?\s+)?(?:holding\s+(?:period|time)|hold|time[- ](?:stop|exit)))"
+      // "cap each trade at 26 weeks", "limit the holding time to 5 days".
+      R"(|\b(?:cap|limit)\s+(?:(?:each|every|the|a|my)\s+)?(?:trades?|positions?|holding\s+(?:period|time)|holds?)\s+(?:at|to)\s+)" UPTO R"((\d+)\s*)" UNIT
+      // "4 bar exit": in bars only, since "a 20-day exit" is also the exit on a 20-day low.
+      R"(|\b(\d+)\s*-?\s*(bars?|candles?)\s+exit\b)"
       R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first))?)");
 #undef UNIT
 #undef UPTO
@@ -250,8 +272,8 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
     once("exit_after_bars", bars);
   });
   consume(text, time_exit, [&](const std::smatch& m) {
-    const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13}));
-    const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14});
+    const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17}));
+    const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
     // A holding time in days is a number of bars only on daily bars (a session
     // of intraday bars has no fixed count); in minutes or hours, only when the
     // bars divide it.

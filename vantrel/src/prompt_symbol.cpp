@@ -68,11 +68,16 @@ const std::map<std::string, std::map<char, std::string>>& share_classes() {
 
 // Index and fund descriptions that stand around a ticker ("the Nasdaq-100 ETF
 // QQQ"): read as words, never as tickers of their own.
+// "the Energy Select Sector SPDR", "the iShares 20+ year Treasury": the words run together, the
+// fund family's name among them.
+#define DESCRIPTION \
+  R"(s&p\s*500|s\s*&\s*p|nasdaq[- ]?100|nasdaq|russell(?:\s*2000)?|dow\s+jones|dow|gold\s+miners?|gold|silver|treasur(?:y|ies)|bonds?|oil|energy|financials?|semiconductors?|small[- ]caps?|large[- ]caps?|tech|select\s+sector|spdrs?|ishares|vanguard|invesco|proshares)"
 const std::regex& fund_descriptions() {
   static const std::regex descriptions(
-      R"(\b(?:s&p\s*500|s\s*&\s*p|nasdaq[- ]?100|nasdaq|russell(?:\s*2000)?|dow\s+jones|dow|gold\s+miners?|gold|silver|treasur(?:y|ies)|bonds?|oil|energy|financials?|semiconductors?|small[- ]caps?|large[- ]caps?|tech)\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
+      R"(\b(?:)" DESCRIPTION R"()(?:\s+(?:)" DESCRIPTION R"())*\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
   return descriptions;
 }
+#undef DESCRIPTION
 
 // Words after which a lower-case word is written as a ticker: "shares of qqq".
 const std::regex& marked_lower_case() {
@@ -169,9 +174,23 @@ std::string read_symbol(const std::string& original, std::string& text) {
   if (found.empty())
     for (auto it = std::sregex_iterator(masked.begin(), masked.end(), marked_lower_case()); it != std::sregex_iterator();
          ++it)
-      for (int g = 1; g <= 3; ++g)
-        if ((*it)[g].matched && !plain_word((*it)[g].str()))
-          take((*it)[g].str(), static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+      for (int g = 1; g <= 3; ++g) {
+        if (!(*it)[g].matched || plain_word((*it)[g].str())) continue;
+        // "100 shares of intel": a count of shares, then the company or the ticker. A company is read by
+        // its name, and "100 shares" stays for the size either way.
+        const std::string before = masked.substr(0, static_cast<std::size_t>(it->position(0)));
+        const auto last = before.find_last_not_of(' ');
+        if (g == 2 && last != std::string::npos && std::isdigit(static_cast<unsigned char>(before[last]))) {
+          std::string word = (*it)[g].str();
+          std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+          if (std::any_of(company_names().begin(), company_names().end(),
+                          [&](const auto& name) { return std::string(name.first).rfind(word, 0) == 0; }))
+            continue;
+          take(word, static_cast<std::size_t>(it->position(g)), static_cast<std::size_t>(it->length(g)));
+          continue;
+        }
+        take((*it)[g].str(), static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+      }
   if (found.empty())
     for (auto it = std::sregex_iterator(masked.begin(), masked.end(), upper_case); it != std::sregex_iterator(); ++it) {
       const std::string word = it->str();
@@ -279,8 +298,9 @@ std::string read_symbol(const std::string& original, std::string& text) {
   for (auto& [at, length] : spans) {
     std::size_t end = at + length;
     while (end < original.size() && original[end] == ' ') ++end;
-    if (end < original.size() && original[end] == ')' && original.rfind('(', at) != std::string::npos &&
-        original.find(')', original.rfind('(', at)) >= end)
+    // The parenthesis opens before the symbol or inside its span ("Ford (ticker F)", "Energy Select Sector SPDR (XLE)").
+    const std::size_t open = end > 0 ? original.rfind('(', end - 1) : std::string::npos;
+    if (end < original.size() && original[end] == ')' && open != std::string::npos && original.find(')', open) >= end)
       length = end + 1 - at;
     else if (original.compare(at + length, 2, "'s") == 0)
       length += 2;

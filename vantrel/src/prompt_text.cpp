@@ -79,8 +79,9 @@ std::string normalized_text(std::string text) {
   for (auto it = std::sregex_iterator(text.begin(), text.end(), spelled); it != std::sregex_iterator(); ++it) {
     const int n = read_number_words((*it)[1].str());
     if (n < 0) continue;
-    // "one" alone is too often a pronoun ("the bearish one", "that one").
-    if ((*it)[1].str() == "one") continue;
+    // "one" alone is too often a pronoun ("the bearish one", "that one"); "one day" is a count.
+    static const std::regex unit_after(R"(^[- ](?:day|week|month|bar|hour|minute|candle|session)s?\b)");
+    if ((*it)[1].str() == "one" && !std::regex_search(it->suffix().first, it->suffix().second, unit_after)) continue;
     out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + std::to_string(n);
     last = static_cast<std::size_t>(it->position(0) + it->length(0));
   }
@@ -98,7 +99,18 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bx[- ]?over\b)"), " crosses above "},
       {std::regex(R"(\bx[- ]?under\b)"), " crosses below "},
       {std::regex(R"(\bcross[- ]?over\b(?=\s+(?:the\s+)?\d))"), " crosses above "},
+      // "3 x below 8", "rsi x up 50": a cross, in chat.
+      {std::regex(R"(\bx\s+(?=(?:above|below|over|under|up|down)\b))"), " crosses "},
       {std::regex(R"(\bthru\b)"), " through "},
+      // "long only: 10 wk SMA > 40 wk SMA": the side, then its rule.
+      {std::regex(R"(\b(long|short)s?[- ]only\s*:)"), "$1 :"},
+      // "3 percent", "2 pct": the sign, as most write it.
+      {std::regex(R"((\d)\s*(?:percent|pct)\b)"), "$1%"},
+      // "2 bucks a trade", "5 dollars per trade", "a dollar in commission": an amount in dollars.
+      {std::regex(R"(\b(\d+(?:\.\d+)?)\s*(?:bucks|dollars|usd)\b)"), "$$$1"},
+      {std::regex(R"(\b(?:a|one)\s+(?:buck|dollar)\b(?=\s+(?:(?:in|of)\s+)?(?:commissions?|comms?|fees?|per\s+(?:trade|order|side)|a\s+(?:trade|side))\b))"), "$$1"},
+      // "exit after 8 bars or at a 2% stop, whichever comes first": the engine takes the first exit anyway.
+      {std::regex(R"(\s*,?\s*\bwhichever\s+(?:one\s+)?(?:comes|happens|hits|triggers|is\s+hit|gets\s+hit|occurs)\s+first\b)"), " "},
       {std::regex(R"(\s&\s)"), " and "},
       {std::regex(R"(\bmid[- ]band\b)"), " middle band "},
       {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},
@@ -112,10 +124,13 @@ std::string normalized_text(std::string text) {
       // "the histogram flips positive": a turn, in chat.
       {std::regex(R"(\bflip(?:s|ped|ping)?(?=\s+(?:positive|negative|green|red)\b))"), "turns"},
       // "The MACD settings are 12, 26 and 9": the MACD's lengths, for every later mention.
-      {std::regex(R"(\b(?:the\s+|my\s+)?macd\s+(?:settings?|lengths?|parameters?|params|periods?|inputs?)\s*(?:are|is|:|=|of)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?)"), " macd ($1, $2, $3) "},
+      {std::regex(R"(\b(?:the\s+|my\s+)?macd\s+(?:(?:with|using|on)\s+(?:the\s+)?)?(?:settings?|lengths?|parameters?|params|periods?|inputs?)\s*(?:are|is|:|=|of)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?)"), " macd ($1, $2, $3) "},
       // "the lower band, using the standard 20 periods and 2 standard deviations,": the band's settings.
       // "with a 20-period, 2 standard deviation setting", "using a 20-day period and 2.5 standard deviations".
-      {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+|a\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?|days?)(?:\s+periods?)?(?:\s*,\s*|\s+and\s+)(\d+(?:\.\d+)?)[- ]?(?:standard\s+deviations?|std|sd)(?:\s+settings?)?\b\s*,?)"), "$1 ($2, $3) "},
+      {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+|a\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?|days?)(?:\s+(?:periods?|lookback|look[- ]back|window|length))?(?:\s*,\s*|\s+and\s+)(\d+(?:\.\d+)?)[- ]?(?:standard\s+deviations?|std|sd)(?:\s+settings?)?\b\s*,?)"), "$1 ($2, $3) "},
+      // "the lower band (20 periods, 2 standard deviations)", "upper bb 20 2.5": the band's settings in short.
+      {std::regex(R"(\b(band|bb)\s*\(\s*(\d+)\s*-?\s*(?:periods?|bars?|days?)?\s*(?:,|and)\s*(\d+(?:\.\d+)?)\s*-?\s*(?:standard\s+deviations?|std\.?\s*devs?|stdevs?|std|sd|sigmas?|deviations?)\s*\))"), "$1 ($2, $3)"},
+      {std::regex(R"(\b(bb)\s+(\d+)\s*[ ,/]\s*([0-4](?:\.\d+)?)\b(?!\s*(?:%|x\b|times|bars?|days?|weeks?|candles?|periods?|atr|ago)))"), "$1 ($2, $3)"},
       // ".4%": the leading zero left out.
       {std::regex(R"(\s\.(?=\d))"), " 0."},
       {std::regex(R"(\byday(?:'s)?(?=\s))"), "yesterday's"},

@@ -807,6 +807,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (r.role == Role::short_entry) directions.insert("short");
     if (r.role == Role::long_entry || r.role == Role::short_entry || r.role == Role::entry) any_entry = true;
   }
+  // "long only", "no shorting": the side said apart from the rules, which an "enter when ..." takes.
+  if (settings.contains("direction")) directions.insert(std::string(settings.at("direction").as_string()));
   if (directions.size() > 1) throw StrategyParseError("both long and short entries found; a strategy trades one direction");
   Rules out;
   out.direction = directions.empty() ? "long" : *directions.begin();

@@ -1,0 +1,113 @@
+// Position size, costs, holding time and the side of the trade, said the many
+// ways traders say them: each phrasing gives exactly the fields written beside
+// it, wherever it stands around the rules.
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vantrel/schemas.hpp"
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace json = boost::json;
+
+namespace {
+
+// One rule pair, so that only the settings differ from case to case.
+const std::string settings_rules = "Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. ";
+
+// The fields a case may set, as the configuration holds them.
+json::object settings_of(const std::string& prompt) {
+  const json::object got = vantrel::StrategyConfig(vantrel::parse_strategy(json::value(prompt))).to_json();
+  json::object out;
+  for (const char* field : {"position_size_pct", "position_size_shares", "initial_capital", "commission_pct",
+                            "commission_per_trade", "slippage_pct", "exit_after_bars", "direction"}) {
+    const json::value& v = got.at(field);
+    out[field] = v.is_int64() ? json::value(v.to_number<double>()) : v;
+  }
+  return out;
+}
+
+struct Phrasing {
+  const char* words;
+  const char* expected;  // the fields that differ from the defaults
+};
+
+class ReadsSettings : public testing::TestWithParam<Phrasing> {};
+
+TEST_P(ReadsSettings, GivesTheseFields) {
+  json::object expected = settings_of(settings_rules);
+  const json::value given = json::parse(GetParam().expected);
+  for (const auto& [key, value] : given.as_object())
+    expected[key] = value.is_int64() ? json::value(value.to_number<double>()) : value;
+  for (const std::string& prompt : {settings_rules + GetParam().words, std::string(GetParam().words) + ". " + settings_rules}) {
+    SCOPED_TRACE(prompt);
+    EXPECT_EQ(json::value(settings_of(prompt)), json::value(expected)) << json::serialize(settings_of(prompt));
+  }
+}
+
+const Phrasing phrasings[] = {
+    // A share of the equity per trade, with or without the word "equity", the sign spaced or not.
+    {"10% per trade", R"({"position_size_pct":10})"},
+    {"25k acct, 10 % per trade", R"({"position_size_pct":10,"initial_capital":25000})"},
+    {"put 20% on each trade", R"({"position_size_pct":20})"},
+    {"15 percent of equity per trade", R"({"position_size_pct":15})"},
+    {"trade a quarter of my equity", R"({"position_size_pct":25})"},
+    {"use a tenth of the account per trade", R"({"position_size_pct":10})"},
+    // Dollars in words.
+    {"2 bucks a trade", R"({"commission_per_trade":2})"},
+    {"commission of 1.5 dollars per trade", R"({"commission_per_trade":1.5})"},
+    {"assume a dollar in commission per trade", R"({"commission_per_trade":1})"},
+    {"start with 10000 dollars", R"({"initial_capital":10000})"},
+    // Costs in percent written out.
+    {"slippage of 0.1 percent", R"({"slippage_pct":0.1})"},
+    {"commission 0.05 pct", R"({"commission_pct":0.05})"},
+    // A holding time however it is capped.
+    {"cap each trade at 12 days", R"({"exit_after_bars":12})"},
+    {"limit the holding time to 5 days", R"({"exit_after_bars":5})"},
+    {"4 bar exit", R"({"exit_after_bars":4})"},
+    {"sell after one day", R"({"exit_after_bars":1})"},
+    {"exit after 8 bars or at a 2% stop, whichever comes first", R"({"exit_after_bars":8})"},
+    // The side said on its own agrees with the settings_rules.
+    {"long only", R"({})"},
+    {"Long-only.", R"({})"},
+    {"no shorting", R"({})"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Words, ReadsSettings, testing::ValuesIn(phrasings));
+
+// The side said on its own decides an entry written without one, and refuses
+// settings_rules of the other side.
+TEST(SettingsWording, TheSideSaidAloneDecidesAndMustAgree) {
+  EXPECT_EQ(vantrel::parse_strategy(json::value("SPY short only. Enter when RSI(14) > 70, exit when RSI(14) < 50."))
+                .at("direction"),
+            json::value("short"));
+  EXPECT_EQ(vantrel::parse_strategy(json::value("SPY, only shorts. Enter when RSI(14) > 70, exit when RSI(14) < 50."))
+                .at("direction"),
+            json::value("short"));
+  EXPECT_EQ(vantrel::parse_strategy(json::value("DIA weekly, long only: 10 wk SMA > 40 wk SMA. Out when 10 < 40."))
+                .at("direction"),
+            json::value("long"));
+  for (const char* prompt : {
+           "SPY long only. Short when RSI(14) > 70, cover when RSI(14) < 50.",
+           "SPY, no shorting. Short when RSI(14) > 70, cover when RSI(14) < 50.",
+           "SPY short-only: buy when RSI(14) < 30, sell when RSI(14) > 70.",
+       }) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+// Words close to these that say something else stay refused: risking a share of
+// the account is sizing by risk, "a 20-day exit" may be the exit on a 20-day low,
+// and a third of the equity has no exact share.
+TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
+  for (const char* words : {"risk a quarter of my equity", "risk 1% per trade", "a 20 day exit", "trade a third of my equity"}) {
+    const std::string prompt = settings_rules + words;
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+}  // namespace
