@@ -505,6 +505,35 @@ const Written written[] = {
                                            R"({"indicator":"macd","fast":5,"slow":35,"signal":5,"output":"signal"})") R"(]],
          "exit":[[)" COND(R"({"indicator":"macd","fast":5,"slow":35,"signal":5,"output":"line"})", "crosses_below",
                           R"({"indicator":"macd","fast":5,"slow":35,"signal":5,"output":"signal"})") "]]}"},
+    // "above it" after "the low is below the band" is the band: the close above its own bar's low says nothing.
+    {"Buy INTC when the low is below the lower Bollinger band (20, 2) but the close is above it. Sell when the close "
+     "is above the upper band.",
+     R"({"symbol":"INTC","entry":[[{"left":{"indicator":"low"},"op":"below","right":)" BB("lower") "}," COND(CLOSE, "above", BB("lower")) R"(]],
+         "exit":[[)" COND(CLOSE, "above", BB("upper")) "]]}"},
+    {"PFE: buy when the high is above the 50-day SMA while the close is below it, sell after 5 days.",
+     R"({"symbol":"PFE","entry":[[{"left":{"indicator":"high"},"op":"above","right":)" SMA(50) "}," COND(CLOSE, "below", SMA(50)) R"(]],
+         "exit_after_bars":5})"},
+    // A reason without a comparison or a number is talk.
+    {"Short DIA when the 50-day SMA crosses below the 200-day SMA, because shorting can get ugly fast. Cover after 40 days.",
+     R"({"symbol":"DIA","direction":"short","entry":[[)" COND(SMA(50), "crosses_below", SMA(200)) R"(]],"exit_after_bars":40})"},
+    {"I want to buy Amazon when the MACD line goes above zero (standard 12, 26, 9 settings) since I read that's a good "
+     "momentum signal, and I'd sell when it goes back below zero.",
+     R"({"symbol":"AMZN","entry":[[)" COND(MACD("line"), "crosses_above", VALUE(0)) R"(]],
+         "exit":[[)" COND(MACD("line"), "crosses_below", VALUE(0)) "]]}"},
+    // A column of the bar before, said with "of"; a band's settings said again as "the same".
+    {"Buy F when the low of the bar is below the low of the previous bar and the close is above the close of the prior "
+     "bar. Sell after 2 bars.",
+     R"({"symbol":"F","entry":[[{"left":{"indicator":"low"},"op":"below","right":)" SHIFTED("low", 1) R"(},
+         {"left":{"indicator":"close"},"op":"above","right":)" SHIFTED("close", 1) R"(}]],"exit_after_bars":2})"},
+    {"USO: the long entry is a close above the upper Bollinger Band (20, 2). The exit is a close below the lower band "
+     "with the same settings.",
+     R"({"symbol":"USO","entry":[[)" COND(CLOSE, "above", BB("upper")) R"(]],"exit":[[)" COND(CLOSE, "below", BB("lower")) "]]}"},
+    // "being above" is a state; a question may open a chat message before its ticker.
+    {"XLF: I buy when RSI(3) < 15, but only with the 50-day SMA being above the 200-day SMA. Sell when RSI(3) > 70.",
+     R"({"symbol":"XLF","entry":[[)" COND(RSI(3), "below", VALUE(15)) "," COND(SMA(50), "above", SMA(200)) R"(]],
+         "exit":[[)" COND(RSI(3), "above", VALUE(70)) "]]}"},
+    {"anyone test this? qqq weekly, buy when close > 40wk sma, sell when close < 40wk sma",
+     R"({"symbol":"QQQ","timeframe":"1 week","entry":[[)" COND(CLOSE, "above", SMA(40)) R"(]],"exit":[[)" COND(CLOSE, "below", SMA(40)) "]]}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -656,10 +685,15 @@ const Unreadable unreadable[] = {
     {"tsla 5m short when price crosses under the 20ema, cover on cross back above the 50ema, sl 1%",
      "could not read 'cover on cross back above the 50 ema': a cross back over a line other than the one crossed "
      "before at 'the 50 ema'"},
-    // After "the low is below the band", "above it" may be the low or the band.
-    {"Buy INTC when the low is below the lower Bollinger band (20, 2) but the close is above it. Sell when the close "
+    // After "the open is below the band", "above it" may be the open (an up bar) or the band; after
+    // "the low dips below the band" the two may be one bar's wick or two events.
+    {"Buy INTC when the open is below the lower Bollinger band (20, 2) but the close is above it. Sell when the close "
      "is above the upper band.",
-     "could not read 'buy when the low is below the lower bollinger band (20, 2) but the close is above it': 'it' "
+     "could not read 'buy when the open is below the lower bollinger band (20, 2) but the close is above it': 'it' "
+     "could be the price or the line compared with before: name it at 'it'"},
+    {"Buy INTC when the low dips below the lower Bollinger band (20, 2) but the close stays above it. Sell when the "
+     "close is above the upper band.",
+     "could not read 'buy when the low dips below the lower bollinger band (20, 2) but the close stays above it': 'it' "
      "could be the price or the line compared with before: name it at 'it'"},
     {"Buy INTC on hourly bars when the low of the day is below the lower Bollinger band (20, 2). Sell when the close "
      "is above the upper band.",

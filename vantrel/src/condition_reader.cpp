@@ -44,6 +44,21 @@ std::string flipped(const std::string& op) {
   return "crosses_above";
 }
 
+// Whether `left op right` holds on (almost) every bar by the bar's own shape:
+// its close and open lie between its low and its high.
+bool always_holds(const json::object& left, const std::string& op, const json::object& right) {
+  const auto column_name = [](const json::object& o) -> std::string {
+    if (o.contains("shift") || o.size() != 1) return "";
+    const std::string name(o.at("indicator").as_string());
+    return in(name, {"close", "open", "high", "low"}) ? name : "";
+  };
+  const std::string l = column_name(left), r = column_name(right);
+  if (l.empty() || r.empty() || l == r) return false;
+  if (op == "above" || op == "crosses_above") return l == "high" || r == "low";
+  if (op == "below" || op == "crosses_below") return l == "low" || r == "high";
+  return false;
+}
+
 }  // namespace
 
 ConditionReader::ConditionReader(const Tokens& tokens, std::size_t from, std::size_t to, Referents& referents,
@@ -300,8 +315,18 @@ std::optional<json::object> ConditionReader::single_operand() {
     const bool compared_with = i_ > 0 && in(t_[i_ - 1], {"above", "below", "over", "under", "than", "through", "crosses"});
     if (compared_with && first_left_ && ref_.last && in(std::string(first_left_->at("indicator").as_string()), {"close", "open", "high", "low"}) &&
         !in(std::string(ref_.last->at("right").at("indicator").as_string()), {"value", "close", "open", "high", "low"}) &&
-        ref_.last->at("left") == json::value(*first_left_))
+        ref_.last->at("left") == json::value(*first_left_)) {
+      // "the low is below the lower band but the close is above it": the close is above the low of
+      // its own bar on almost every bar, so only the line makes a condition. After a cross ("the low
+      // dips below the band") the two may be one bar's wick or two events: that stays refused.
+      const json::string& before = ref_.last->at("op").as_string();
+      if ((before == "above" || before == "below") && comparing_left_ && comparing_op_ &&
+          always_holds(*comparing_left_, *comparing_op_, *first_left_)) {
+        ++i_;
+        return ref_.last->at("right").as_object();
+      }
       fail("'it' could be the price or the line compared with before: name it");
+    }
     ++i_;
     // "It" is what the rule is about, or what the rule before was about.
     if (first_left_) return *first_left_;
@@ -717,8 +742,8 @@ std::optional<std::string> ConditionReader::comparator() {
   // "has to cross", "must close above", "to cross above" (after "wait for the 20 EMA").
   if (in(peek(), {"has", "have", "needs", "need"}) && peek(1) == "to") i_ += 2;
   while (in(peek(), {"must", "should", "would", "will", "to"})) ++i_;
-  while (in(peek(), {"is", "was", "are", "stays", "remains", "holds", "trades", "trading", "be", "still", "currently",
-                     "also"}))
+  while (in(peek(), {"is", "was", "are", "stays", "remains", "holds", "trades", "trading", "be", "being", "still",
+                     "currently", "also"}))
     ++i_;
   const std::string verb = peek();
   const std::string& next = peek(1);
@@ -997,7 +1022,9 @@ void ConditionReader::read_conditions(json::array& all) {
   if (!right && !back) back = self_shift();
   if (!right && !back) {
     const bool both = accept("both");
+    if (lefts.size() == 1) comparing_left_ = lefts.front(), comparing_op_ = *op;
     right = operand();
+    comparing_left_.reset(), comparing_op_.reset();
     if (right) {
       rights.push_back(*right);
       for (json::object& o : values_compared_too()) rights.push_back(std::move(o));

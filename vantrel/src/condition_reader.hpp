@@ -68,6 +68,9 @@ class ConditionReader {
   bool crossed_back_ = false;  // "crosses back" with no way said
   bool slope_ = false;
   std::optional<std::string> the_number_;  // the value was written "the 200", which may mean an average  // the comparison is with the value itself a bar back ("is rising")
+  // The value and comparison whose other side is being read: "the close is above it".
+  std::optional<boost::json::object> comparing_left_;
+  std::optional<std::string> comparing_op_;
   std::vector<boost::json::object> pending_;  // conditions said on the way ("a rising SMA")
 
   const std::string& peek(std::size_t ahead = 0) const;

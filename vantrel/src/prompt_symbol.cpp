@@ -93,7 +93,8 @@ const std::regex& marked_lower_case() {
 
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
-  static const std::regex leading(R"(^\s*(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}))" OPENING_TICKER_CONTEXT);
+  // "anyone test this? qqq weekly, ...": a question or exclamation may open the message.
+  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}))" OPENING_TICKER_CONTEXT);
   return leading;
 }
 

@@ -119,6 +119,8 @@ std::string normalized_text(std::string text) {
       // "exit when either the close falls ... or RSI ...": the "or" says it.
       {std::regex(R"(\b(when|if|once)\s+either\b(?=.*\bor\b))"), "$1"},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
+      // "goes above zero (standard 12, 26, 9 settings)": the lengths in parentheses, which go with the MACD before.
+      {std::regex(R"(\(\s*(?:the\s+)?(?:standard|default|usual)\s+12\s*[,/]\s*26\s*(?:[,/]\s*|,?\s*and\s+)9\s+(?:settings?|parameters?|params|lengths?|inputs?)\s*\))"), " (12, 26, 9) "},
       // "the standard 12, 26, 9 settings": the MACD's usual lengths, said as such.
       {std::regex(R"(\b(?:the\s+)?(?:standard|default|usual)\s+(12\s*[,/]\s*26\s*(?:[,/]\s*|,?\s*and\s+)9)\s+(?:settings?|parameters?|params|lengths?|inputs?)\b)"), " macd settings $1 "},
       // "the histogram flips positive": a turn, in chat.
@@ -134,6 +136,10 @@ std::string normalized_text(std::string text) {
       // ".4%": the leading zero left out.
       {std::regex(R"(\s\.(?=\d))"), " 0."},
       {std::regex(R"(\byday(?:'s)?(?=\s))"), "yesterday's"},
+      // "the low of the previous bar", "the close of the prior day": the column one bar back.
+      {std::regex(R"(\b(open|high|low|close)\s+of\s+the\s+(previous|prior|last)\s+(bar|candle|day)\b)"), "$2 $3's $1"},
+      // "the lower band with the same settings": later mentions take the last settings anyway.
+      {std::regex(R"(\b(band|bands|bb|macd|line|histogram)\s*,?\s*(?:with|using|on)\s+the\s+same\s+(?:settings|parameters|params|lengths|inputs)\b)"), "$1"},
       // "2.5 times the 10-period ATR": the ATR with its length, as it is written most.
       {std::regex(R"(\b(\d+)[- ]?(?:periods?|bars?)\s+(?:atr|average\s+true\s+range)\b)"), "atr ($1)"},
       // "and let the cross handle the rest": the exits already said do the work.

@@ -214,7 +214,7 @@ std::vector<Clause> clauses_of(const Tokens& t) {
       while (k < t.size() && in(t[k], {"the", "my", "only"})) ++k;
       const bool continues = i + 1 < t.size() && in(t[i + 1], {"and", "or"}) &&
                              role_at(t, k, t.size()).role == Role::none &&
-                             !(i + 2 < t.size() && in(t[i + 2], {"i", "we", "then", "when", "if", "once", "whenever"}));
+                             !(i + 2 < t.size() && in(t[i + 2], {"i", "i'd", "i'll", "we", "we'd", "then", "when", "if", "once", "whenever"}));
       if (!continues) {
         close(i);
         begin = i + 1;
@@ -233,7 +233,7 @@ std::vector<Clause> clauses_of(const Tokens& t) {
     }
     if (in(t[i], {"and", "then", "but", "&"}) && i > begin) {
       std::size_t k = i + 1;
-      while (k < t.size() && in(t[k], {"then", "i", "we", "i'll", "to", "also", "the", "my", "go", "going"})) ++k;
+      while (k < t.size() && in(t[k], {"then", "i", "we", "i'll", "i'd", "we'd", "we'll", "to", "also", "the", "my", "go", "going"})) ++k;
       if (k < t.size() && role_at(t, k, t.size()).role != Role::none && role_at(t, k, t.size()).role != Role::filter &&
           role_at(t, k, t.size()).role != Role::only_entry) {
         close(i);
@@ -413,6 +413,17 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       rc.otherwise = true;
       return rc;
     }
+    // "because shorting can get ugly", "since I read that's a good momentum signal": a reason with
+    // nothing that compares or counts is talk. A reason that compares ("since the close is above the
+    // 200-day") is read, and refused when it belongs to no rule.
+    if (in(t[c.begin], {"because", "since", "cause", "coz"}) &&
+        std::none_of(t.begin() + static_cast<std::ptrdiff_t>(c.begin), t.begin() + static_cast<std::ptrdiff_t>(c.end), [](const std::string& w) {
+          return is_number(w) || in(w, {"above", "below", "over", "under", "crosses", "cross", "crossing", "crossed", ">", "<", ">=", "<=",
+                                        "=>", "->", "rising", "falling", "up", "down", "positive", "negative", "higher", "lower",
+                                        "uptrend", "downtrend", "trend", "trending", "breaks", "exceeds", "reaches", "hits", "unless",
+                                        "only", "when", "if", "whenever", "while"});
+        }))
+      return std::nullopt;
     // The first role in the clause; a second one splits it.
     RoleMatch role;
     for (std::size_t i = c.begin; i < c.end; ++i) {
