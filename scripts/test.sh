@@ -20,7 +20,7 @@ build() {
 # Most tests wait on sockets and timers, not on the processor.
 run_tests() {
   echo "=== $1 tests ==="
-  ctest --preset "$1" -j "$((jobs * 4))" || status=1
+  ctest --preset "$1" -j "$((jobs * 8))" || status=1
   done_at "$1 tests"
 }
 
