@@ -534,6 +534,36 @@ const Written written[] = {
          "exit":[[)" COND(RSI(3), "above", VALUE(70)) "]]}"},
     {"anyone test this? qqq weekly, buy when close > 40wk sma, sell when close < 40wk sma",
      R"({"symbol":"QQQ","timeframe":"1 week","entry":[[)" COND(CLOSE, "above", SMA(40)) R"(]],"exit":[[)" COND(CLOSE, "below", SMA(40)) "]]}"},
+    // The way alone after a cross is that cross the other way; a share-class ticker opens a chat message.
+    {"brk.b daily: 20 ema crosses 50 ema up -> long. down -> out. 30% per trade",
+     R"({"symbol":"BRK.B","entry":[[)" COND(EMA(20), "crosses_above", EMA(50)) R"(]],"exit":[[)" COND(EMA(20), "crosses_below", EMA(50)) R"(]],
+         "position_size_pct":30})"},
+    // A filter with nothing before its comparison, after rules about the RSI: a price line compares the price.
+    {"dis: buy rsi(2) under 5, sell rsi(2) over 60. only above 200d",
+     R"({"symbol":"DIS","entry":[[)" COND(RSI(2), "below", VALUE(5)) "," COND(CLOSE, "above", SMA(200)) R"(]],
+         "exit":[[)" COND(RSI(2), "above", VALUE(60)) "]]}"},
+    // "opens" with the condition first is still the bar's open.
+    {"META: if it opens above the previous day's close, I buy. Sell after 2 days.",
+     R"({"symbol":"META","entry":[[{"left":{"indicator":"open"},"op":"above","right":)" SHIFTED("close", 1) R"(}]],"exit_after_bars":2})"},
+    // What the writer has noticed, before the condition it talks about.
+    {"SPY hourly. I've noticed that when RSI(14) drops below 30 I should buy, and I sell once it gets back above 50.",
+     R"({"symbol":"SPY","timeframe":"1 hour","entry":[[)" COND(RSI(14), "crosses_below", VALUE(30)) R"(]],
+         "exit":[[)" COND(RSI(14), "crosses_above", VALUE(50)) "]]}"},
+    // A slip of the pen in the reader's own long words.
+    {"aapl 1h: buy when close > upper bolinger band, sell when close < middle band. 1% tralling stop, 0.1% comission, 5 bps slipage",
+     R"({"symbol":"AAPL","timeframe":"1 hour","entry":[[)" COND(CLOSE, "above", BB("upper")) R"(]],
+         "exit":[[)" COND(CLOSE, "below", BB("middle")) R"(]],"trailing_stop_pct":1,"commission_pct":0.1,"slippage_pct":0.05})"},
+    // Both labels, then both numbers in ATRs; stops said to be tight, then their size; leverage said absent.
+    {"unh: long when atr14 < 6 and close > 20 ema. tp/sl 3/1.5 atr, atr period 20",
+     R"({"symbol":"UNH","entry":[[{"left":{"indicator":"atr","period":14},"op":"below","right":)" VALUE(6) "}," COND(CLOSE, "above", EMA(20)) R"(]],
+         "take_profit_atr":3,"stop_loss_atr":1.5,"atr_period":20})"},
+    {"AMD 5 min: short when the 9 EMA crosses below the 21 EMA, cover when the 9 crosses back above the 21. I keep my "
+     "stops tight, 0.5%, and I take profits at 1%. No leverage.",
+     R"({"symbol":"AMD","timeframe":"5 mins","direction":"short","entry":[[)" COND(EMA(9), "crosses_below", EMA(21)) R"(]],
+         "exit":[[)" COND(EMA(9), "crosses_above", EMA(21)) R"(]],"stop_loss_pct":0.5,"take_profit_pct":1})"},
+    {"IWM daily. Entry: RSI(14) crosses above 30. Exit: RSI(14) reaches 70 or 10 bars, whichever first.",
+     R"({"symbol":"IWM","entry":[[)" COND(RSI(14), "crosses_above", VALUE(30)) R"(]],
+         "exit":[[)" COND(RSI(14), "crosses_above", VALUE(70)) R"(]],"exit_after_bars":10})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTradersWords, testing::ValuesIn(written));
@@ -731,6 +761,11 @@ const Unreadable unreadable[] = {
     {"Buy COST when RSI(14) opens above 30. Sell when RSI(14) > 70.",
      "could not read 'buy when rsi (14) opens above 30': 'opens' is said of the price, not of an indicator at 'opens "
      "above 30'"},
+    // The way alone the same way as the cross before says no cross; short words are never mended.
+    {"brk.b daily: 20 ema crosses 50 ema up -> long. up -> out.",
+     "could not read 'up -> out': the same way as the cross before: say which cross at 'up'"},
+    {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
+     "could not read 'shrot when rsi (14) > 70': a condition without a buy, sell or exit"},
     // Rules that no bar can meet: a misreading or a slip, never a strategy to test.
     {"CAT daily: RSI(14) crosses above 30 -> long. 3 x below 8 -> out.",
      "the exit rule compares two numbers (3E0 and 8E0): say what each one is, e.g. '3 EMA crosses below 8 EMA'"},

@@ -932,6 +932,16 @@ void ConditionReader::read_conditions(json::array& all) {
     all.push_back(std::move(*event));
     return;
   }
+  // "20 ema crosses 50 ema up -> long. down -> out": the way alone, after a cross, is that cross the other way.
+  if ((up_word(peek()) || down_word(peek())) && peek(1).empty() && ref_.last_cross) {
+    const json::object& last = *ref_.last_cross;
+    const std::string way = up_word(peek()) ? "crosses_above" : "crosses_below";
+    if (last.at("op").as_string() == way) fail("the same way as the cross before: say which cross");
+    ++i_;
+    all.push_back(json::object{{"left", last.at("left")}, {"op", way}, {"right", last.at("right")}});
+    record(all.back().as_object());
+    return;
+  }
   std::vector<json::object> lefts;
   std::optional<json::object> right;
   // "... crosses above the signal line while both are below zero": the two lines just compared.
@@ -1001,6 +1011,7 @@ void ConditionReader::read_conditions(json::array& all) {
     return;
   }
   // A comparison with no value before it compares the value the text is about.
+  const bool left_implied = lefts.empty();
   if (lefts.empty()) lefts.push_back(previous_left_ ? *previous_left_ : ref_.subject ? *ref_.subject : column("close"));
   if (*op == "between") {
     const json::object low = operand_or_fail();
@@ -1064,6 +1075,12 @@ void ConditionReader::read_conditions(json::array& all) {
     rights = {*other};
   }
   if (!back && rights.empty()) fail(peek().empty() ? "a value is missing" : "unknown indicator or value");
+  // "sell rsi(2) over 60. only above 200d": a value left out before a line on the price's scale, when the
+  // value the text was about is on another scale, is the price, as with nothing before at all.
+  if (left_implied && !previous_left_ && lefts.size() == 1 && scale_of(lefts.front()) != "price" &&
+      scale_of(lefts.front()) != "value" && !rights.empty() &&
+      std::all_of(rights.begin(), rights.end(), [](const json::object& r) { return scale_of(r) == "price" && r.at("indicator") != "close"; }))
+    lefts = {column("close")};
   // "3 EMA crosses above 8 EMA -> long. 3 x below 8 -> out": two bare numbers that are the lengths of
   // the two averages just compared are those averages.
   if (lefts.size() == 1 && rights.size() == 1 && lefts.front().at("indicator") == "value" &&

@@ -218,14 +218,19 @@ void read_exit_orders(std::string& text, json::object& out) {
   read_moves_from_entry(text, out);
   // "tp/sl 4%/2%", "sl/tp: 1/3": two labels, then their numbers in the same order.
   static const std::regex paired(
-      R"(\b(sl|tp|stop|target)\s*/\s*(sl|tp|stop|target)\s*(?:of|at|:|=)?\s*(\d+(?:\.\d+)?)\s*%?\s*/\s*(\d+(?:\.\d+)?)\s*%?)");
+      R"(\b(sl|tp|stop|target)\s*/\s*(sl|tp|stop|target)\s*(?:of|at|:|=)?\s*(\d+(?:\.\d+)?)\s*%?\s*/\s*(\d+(?:\.\d+)?)\s*(%|(?:x\s*)?(?:atrs?|times\s+(?:the\s+)?atr)\b)?)");
   if (text.find('/') != std::string::npos) {
     std::smatch m;
     for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, paired);) {
       const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
       const auto size = static_cast<std::size_t>(m.length(0));
       from = m[0].second;
-      const auto field = [](const std::string& label) { return label == "sl" || label == "stop" ? "stop_loss_pct" : "take_profit_pct"; };
+      // "tp/sl 3/1.5 atr": the unit after the second number goes with both.
+      const bool atrs = m[5].matched && m[5].str() != "%";
+      const auto field = [atrs](const std::string& label) {
+        const bool stop = label == "sl" || label == "stop";
+        return atrs ? (stop ? "stop_loss_atr" : "take_profit_atr") : (stop ? "stop_loss_pct" : "take_profit_pct");
+      };
       if (field(m[1].str()) == std::string(field(m[2].str())))
         throw StrategyParseError("could not read '" + m.str() + "': a stop and a target are two different labels");
       for (int k : {1, 2}) {

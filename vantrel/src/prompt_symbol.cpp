@@ -35,7 +35,7 @@ const std::set<std::string>& not_tickers() {
 const std::vector<std::pair<const char*, const char*>>& company_names() {
   static const std::vector<std::pair<const char*, const char*>> names{
       {"apple", "AAPL"}, {"microsoft", "MSFT"}, {"nvidia", "NVDA"}, {"amazon", "AMZN"}, {"alphabet", "GOOGL"},
-      {"google", "GOOGL"}, {"meta platforms", "META"}, {"facebook", "META"}, {"tesla", "TSLA"},
+      {"google", "GOOGL"}, {"meta platforms", "META"}, {"meta", "META"}, {"facebook", "META"}, {"tesla", "TSLA"},
       {"netflix", "NFLX"}, {"boeing", "BA"}, {"disney", "DIS"}, {"walt disney", "DIS"}, {"exxon mobil", "XOM"},
       {"exxonmobil", "XOM"}, {"exxon", "XOM"}, {"chevron", "CVX"}, {"costco", "COST"}, {"coca-cola", "KO"},
       {"coca cola", "KO"}, {"coke", "KO"}, {"pepsico", "PEP"}, {"pepsi", "PEP"}, {"walmart", "WMT"},
@@ -94,7 +94,7 @@ const std::regex& marked_lower_case() {
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
   // "anyone test this? qqq weekly, ...": a question or exclamation may open the message.
-  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}))" OPENING_TICKER_CONTEXT);
+  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
   return leading;
 }
 

@@ -67,9 +67,54 @@ std::string macd_lengths_after(const std::string& text) {
   return out + text.substr(last);
 }
 
+// Whether `a` becomes `b` by one letter changed, added, dropped, or two
+// neighbours swapped.
+bool one_slip_apart(const std::string& a, const std::string& b) {
+  if (a == b) return false;
+  const std::size_t la = a.size(), lb = b.size();
+  if (la + 1 < lb || lb + 1 < la) return false;
+  std::size_t i = 0;
+  while (i < la && i < lb && a[i] == b[i]) ++i;
+  if (la == lb)
+    return a.compare(i + 1, std::string::npos, b, i + 1, std::string::npos) == 0 ||
+           (i + 1 < la && a[i] == b[i + 1] && a[i + 1] == b[i] && a.compare(i + 2, std::string::npos, b, i + 2, std::string::npos) == 0);
+  return la > lb ? a.compare(i + 1, std::string::npos, b, i, std::string::npos) == 0
+                 : a.compare(i, std::string::npos, b, i + 1, std::string::npos) == 0;
+}
+
+// "tralling stop", "comission", "slipage": a slip of the pen in one of the
+// reader's own long words. Only words of six letters or more, whose neighbours
+// at one slip are no other word a trader would write; never tickers or numbers.
+std::string mend_slips(const std::string& text) {
+  static const char* const keywords[] = {"trailing", "commission", "commissions", "slippage", "bollinger",
+                                         "exponential", "average", "histogram", "position", "target", "profit",
+                                         "relative", "strength", "deviations", "standard"};
+  static const std::regex word(R"([a-z]{6,})");
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
+    const std::string w = it->str();
+    const char* mended = nullptr;
+    int near = 0;
+    for (const char* k : keywords) {
+      // "averages", "targets", "profits": the word itself, inflected.
+      if (w.rfind(k, 0) == 0 || std::string(k).rfind(w, 0) == 0) {
+        near = 0;
+        break;
+      }
+      if (one_slip_apart(w, k)) mended = k, ++near;
+    }
+    if (near != 1) continue;
+    out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + mended;
+    last = static_cast<std::size_t>(it->position(0) + it->length(0));
+  }
+  return out + text.substr(last);
+}
+
 }  // namespace
 
 std::string normalized_text(std::string text) {
+  text = mend_slips(text);
   // Numbers in words, only where a length or level stands: "fifty-day", "a
   // ten-period RSI", "falls under twenty-five".
   static const std::regex spelled(
@@ -110,7 +155,11 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(\d+(?:\.\d+)?)\s*(?:bucks|dollars|usd)\b)"), "$$$1"},
       {std::regex(R"(\b(?:a|one)\s+(?:buck|dollar)\b(?=\s+(?:(?:in|of)\s+)?(?:commissions?|comms?|fees?|per\s+(?:trade|order|side)|a\s+(?:trade|side))\b))"), "$$1"},
       // "exit after 8 bars or at a 2% stop, whichever comes first": the engine takes the first exit anyway.
-      {std::regex(R"(\s*,?\s*\bwhichever\s+(?:one\s+)?(?:comes|happens|hits|triggers|is\s+hit|gets\s+hit|occurs)\s+first\b)"), " "},
+      {std::regex(R"(\s*,?\s*\bwhichever\s+(?:one\s+)?(?:(?:comes|happens|hits|triggers|is\s+hit|gets\s+hit|occurs)\s+)?first\b)"), " "},
+      // "I keep my stops tight, 0.5%": the stop's size, said after how it is kept.
+      {std::regex(R"(\bstops?\s+(?:tight|small|short|close|narrow)\s*(?:,|at|of|:|-)?\s*(?=(?:about\s+|around\s+|~\s*)?\d+(?:\.\d+)?\s*%))"), "stop "},
+      // Leverage and margin said to be absent are no concept of the strategy.
+      {std::regex(R"(\b(?:no|without|zero)\s+(?:leverage|margin)\b|\bun-?leveraged\b)"), " "},
       {std::regex(R"(\s&\s)"), " and "},
       {std::regex(R"(\bmid[- ]band\b)"), " middle band "},
       {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},

@@ -50,6 +50,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
         ++k;
       return RoleMatch{Role::filter, i, k};
     }
+    // "only above 200d": a filter said with its comparison straight after.
+    if (in(at(k), {"above", "below", "over", "under"})) return RoleMatch{Role::filter, i, 1};
     return {};
   }
   // "the signal to buy is ...", "my buy signal is ...", "entry trigger:": a role named as a noun.
@@ -282,9 +284,13 @@ bool chatter(const Tokens& t, std::size_t k, std::size_t to) {
   if (in(w, {"is", "was"})) return k + 1 < to && in(t[k + 1], {"to", "that"});
   if (in(w, {"has", "have", "had"})) return !(k + 1 < to && in(t[k + 1], {"to", "been", "got"}));
   if (in(w, {"until", "till"})) return k > 0 && in(t[k - 1], {"wait", "waiting"});  // "wait until ..."
+  // "I've noticed that when ...": what the writer knows, before the condition.
+  if (w == "that")
+    return k > 0 && in(t[k - 1], {"noticed", "notice", "think", "believe", "found", "seen", "read", "heard", "feel",
+                                  "know", "figured", "guess", "suspect", "observed", "learned", "realized"});
   if (in(w, {"the", "a", "an"})) return k + 1 < to && chatter(t, k + 1, to);
   return !in(w, {"and", "or", "but", "while", "unless", "not", "no", "never", "without", "except", "until", "before",
-                 "after", "only", "if", "when", "once", "whenever", "are", "were", "be", "been", "being", "gets", "turns", "goes", "market", "markets", "trend", "trending", "uptrend", "downtrend",
+                 "after", "only", "if", "when", "once", "whenever", "are", "were", "be", "been", "being", "gets", "turns", "goes", "opens", "opened", "closes", "closed", "market", "markets", "trend", "trending", "uptrend", "downtrend",
                  "regime", "volatility", "volatile", "sector", "index", "breadth", "bull", "bear", "dollar", "bitcoin",
                  "oil", "rates", "fed", "economy", "it", "its", "it's", "both", "either", "neither", "up", "down",
                  "green", "red", "strong", "weak", "rising", "falling", "zero", "open", "it'll", "its", "+", "-",
@@ -463,6 +469,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       std::size_t chat = b0;
       while (chat < before_to && chatter(t, chat, before_to)) ++chat;
       if (chat == before_to) b0 = before_to;
+      // "I've noticed that when RSI < 30 I buy": the chatter goes, the condition after "when" stays.
+      else if (chat > b0 && in(t[chat], {"when", "if", "once", "whenever"})) b0 = chat + 1;
       const bool words_before = before_to > b0, words_after = a1 > after_from;
       if (words_before && words_after) {
         // "A -> buy if B" is A and B; "buy when A, then B" reads after; "A -> buy" reads before.
