@@ -545,6 +545,11 @@ const Written written[] = {
     // "opens" with the condition first is still the bar's open.
     {"META: if it opens above the previous day's close, I buy. Sell after 2 days.",
      R"({"symbol":"META","entry":[[{"left":{"indicator":"open"},"op":"above","right":)" SHIFTED("close", 1) R"(}]],"exit_after_bars":2})"},
+    // "the close of the day" is the bar's close on daily bars; a trailing stop said loose, then its size.
+    {"NFLX daily: buy when the close of the day is above the high of the previous day. Sell after 3 days. I keep the "
+     "trailing stop loose, 5 percent.",
+     R"({"symbol":"NFLX","entry":[[{"left":{"indicator":"close"},"op":"above","right":)" SHIFTED("high", 1) R"(}]],
+         "exit_after_bars":3,"trailing_stop_pct":5})"},
     // What the writer has noticed, before the condition it talks about.
     {"SPY hourly. I've noticed that when RSI(14) drops below 30 I should buy, and I sell once it gets back above 50.",
      R"({"symbol":"SPY","timeframe":"1 hour","entry":[[)" COND(RSI(14), "crosses_below", VALUE(30)) R"(]],
@@ -761,6 +766,9 @@ const Unreadable unreadable[] = {
     {"Buy COST when RSI(14) opens above 30. Sell when RSI(14) > 70.",
      "could not read 'buy when rsi (14) opens above 30': 'opens' is said of the price, not of an indicator at 'opens "
      "above 30'"},
+    // A line to reach without the side it is reached from is refused, never dropped beside a stop.
+    {"XOM daily. Buy when the close crosses below the lower BB (20, 2). Exit at the middle band. Stop 4 percent.",
+     "could not read 'exit at the middle band': expected a comparison such as 'crosses above' or 'is below'"},
     // The way alone the same way as the cross before says no cross; short words are never mended.
     {"brk.b daily: 20 ema crosses 50 ema up -> long. up -> out.",
      "could not read 'up -> out': the same way as the cross before: say which cross at 'up'"},

@@ -521,6 +521,11 @@ std::optional<json::object> ConditionReader::single_operand() {
     if (in(name, {"weekly", "daily", "monthly"}) && !accept("close")) fail("expected 'close'");
     if (name == "closing") accept("price");
     if (name == "close") accept("price");
+    // "the close of the day" is the bar's close on daily bars; "of the bar" on any.
+    if (peek() == "of" && peek(1) == "the" && in(peek(2), {"bar", "candle", "day"})) {
+      if (peek(2) == "day" && timeframe_ != "1 day") fail("'of the day' on '" + timeframe_ + "' bars is not one bar");
+      i_ += 3;
+    }
     json::object o = column("close");
     if (const auto shift = shift_after()) o["shift"] = *shift;
     return o;

@@ -156,8 +156,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:a|one)\s+(?:buck|dollar)\b(?=\s+(?:(?:in|of)\s+)?(?:commissions?|comms?|fees?|per\s+(?:trade|order|side)|a\s+(?:trade|side))\b))"), "$$1"},
       // "exit after 8 bars or at a 2% stop, whichever comes first": the engine takes the first exit anyway.
       {std::regex(R"(\s*,?\s*\bwhichever\s+(?:one\s+)?(?:(?:comes|happens|hits|triggers|is\s+hit|gets\s+hit|occurs)\s+)?first\b)"), " "},
-      // "I keep my stops tight, 0.5%": the stop's size, said after how it is kept.
-      {std::regex(R"(\bstops?\s+(?:tight|small|short|close|narrow)\s*(?:,|at|of|:|-)?\s*(?=(?:about\s+|around\s+|~\s*)?\d+(?:\.\d+)?\s*%))"), "stop "},
+      // "I keep my stops tight, 0.5%", "the trailing stop loose, 5%": the stop's size, said after how it is kept.
+      {std::regex(R"(\bstops?\s+(?:tight|small|short|close|narrow|loose|wide)\s*(?:,|at|of|:|-)?\s*(?=(?:about\s+|around\s+|~\s*)?\d+(?:\.\d+)?\s*%))"), "stop "},
       // Leverage and margin said to be absent are no concept of the strategy.
       {std::regex(R"(\b(?:no|without|zero)\s+(?:leverage|margin)\b|\bun-?leveraged\b)"), " "},
       {std::regex(R"(\s&\s)"), " and "},

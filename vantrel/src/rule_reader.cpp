@@ -483,7 +483,10 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       from = words_before ? b0 : after_from;
       to = words_before ? before_to : a1;
       // "I want to short SPY using Bollinger Bands": a verb and a topic, no condition.
-      if ((!words_before && !words_after) || is_topic(from, to)) from = to = c.end;
+      // "exit at the middle band" is no topic: a line to reach, read or refused.
+      const bool at_a_line = !words_before && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(role.at + role.length), t.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         [](const std::string& w) { return in(w, {"at", "on", "near", "to", "into"}); });
+      if ((!words_before && !words_after) || (is_topic(from, to) && !at_a_line)) from = to = c.end;
     } else {
       // "The close has to be above the 100-day SMA", "must cross": a condition that must hold is a filter.
       for (std::size_t i = c.begin; i + 1 < c.end; ++i)
