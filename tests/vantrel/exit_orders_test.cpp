@@ -103,6 +103,15 @@ TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
   }
 }
 
+// A stop said as a share of the account is sizing by risk, not a stop below the entry.
+TEST(ExitOrders, RefusesAStopAsAShareOfTheAccount) {
+  for (const char* words : {"stop 3% of the account", "a stop loss of 2 percent of my equity", "1% of capital stop"}) {
+    const std::string prompt = rules + words;
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
 TEST(ExitOrders, RefusesTwoATRLengthsAndDaysOnIntradayBars) {
   for (const char* prompt : {
            "Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. 3x ATR(10) stop, the ATR length is 20.",

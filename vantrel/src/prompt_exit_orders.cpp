@@ -215,6 +215,11 @@ void read_moves_from_entry(std::string& text, json::object& out) {
 }  // namespace
 
 void read_exit_orders(std::string& text, json::object& out) {
+  // "a stop of 3% of the account", "2% of equity stop": what a stop may lose of the account sizes by risk.
+  static const std::regex share_of_account(
+      R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=|is)?\s*(?:about\s+|around\s+)?\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\b|\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\s+(?:stop(?:[- ]?loss)?|sl)\b)");
+  if (text.find('%') != std::string::npos && std::regex_search(text, share_of_account))
+    throw StrategyParseError("the strategy uses risk-based sizing (a stop as a share of the account), which the backtest does not have");
   read_moves_from_entry(text, out);
   // "tp/sl 4%/2%", "sl/tp: 1/3": two labels, then their numbers in the same order.
   static const std::regex paired(
