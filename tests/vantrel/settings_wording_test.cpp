@@ -60,6 +60,8 @@ const Phrasing phrasings[] = {
     {"commission of 1.5 dollars per trade", R"({"commission_per_trade":1.5})"},
     {"assume a dollar in commission per trade", R"({"commission_per_trade":1})"},
     {"start with 10000 dollars", R"({"initial_capital":10000})"},
+    {"start with 10 grand", R"({"initial_capital":10000})"},
+    {"starting capital of 1.5 million dollars", R"({"initial_capital":1500000})"},
     // Costs in percent written out.
     {"slippage of 0.1 percent", R"({"slippage_pct":0.1})"},
     {"commission 0.05 pct", R"({"commission_pct":0.05})"},

@@ -545,6 +545,16 @@ const Written written[] = {
     // "opens" with the condition first is still the bar's open.
     {"META: if it opens above the previous day's close, I buy. Sell after 2 days.",
      R"({"symbol":"META","entry":[[{"left":{"indicator":"open"},"op":"above","right":)" SHIFTED("close", 1) R"(}]],"exit_after_bars":2})"},
+    // The roles in other words: a hypothetical in the past, "purchase", "liquidate", "take profits when",
+    // "exit long when"; a level in parentheses that says what "oversold" means.
+    {"What if I bought TSLA every time RSI(14) fell below 25 and sold when it rose above 60?",
+     R"({"symbol":"TSLA","entry":[[)" COND(RSI(14), "crosses_below", VALUE(25)) R"(]],"exit":[[)" COND(RSI(14), "crosses_above", VALUE(60)) "]]}"},
+    {"KO: purchase when RSI(14) < 30, liquidate when RSI(14) > 70.",
+     R"({"symbol":"KO","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    {"KO: enter long when RSI(14) < 30, exit long when RSI(14) > 70.",
+     R"({"symbol":"KO","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
+    {"KO: buy when RSI(14) is oversold (below 30), take profits when RSI(14) is overbought (above 70).",
+     R"({"symbol":"KO","entry":[[)" COND(RSI(14), "below", VALUE(30)) R"(]],"exit":[[)" COND(RSI(14), "above", VALUE(70)) "]]}"},
     // "the close of the day" is the bar's close on daily bars; a trailing stop said loose, then its size.
     {"NFLX daily: buy when the close of the day is above the high of the previous day. Sell after 3 days. I keep the "
      "trailing stop loose, 5 percent.",

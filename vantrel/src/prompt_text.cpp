@@ -149,6 +149,13 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bthru\b)"), " through "},
       // "long only: 10 wk SMA > 40 wk SMA": the side, then its rule.
       {std::regex(R"(\b(long|short)s?[- ]only\s*:)"), "$1 :"},
+      // "10 grand", "2 million": thousands and millions in words.
+      {std::regex(R"(\b(\d+(?:\.\d+)?)\s*(?:grand|thousand)\b)"), "$1k"},
+      {std::regex(R"(\b(\d+(?:\.\d+)?)\s*(?:million|mil|mm)\b)"), "$1m"},
+      // "fell below 25", "rose above 60", "crossed over": what it did, said in the past.
+      {std::regex(R"(\b(fell|rose|dropped|climbed|crossed|dipped|broke|sank|popped|moved|went|came|got)\s+(?=(?:back\s+)?(?:above|below|over|under|through|up|down)\b))"), "$1s "},
+      // "is oversold (below 30)": the level in parentheses says what the word means.
+      {std::regex(R"(\b(?:oversold|overbought)\s*\(\s*((?:below|under|above|over|<|>|<=|>=)\s*\d+(?:\.\d+)?)\s*\))"), "$1"},
       // "3 percent", "2 pct": the sign, as most write it.
       {std::regex(R"((\d)\s*(?:percent|pct)\b)"), "$1%"},
       // "2 bucks a trade", "5 dollars per trade", "a dollar in commission": an amount in dollars.
@@ -201,6 +208,15 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:no\s+(?:exit\s+rule|take[- ]profit|profit\s+target|targets?|stops?(?:[- ]loss(?:es)?)?|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };
   for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
+  // The past forms above, made present: "fells" is "falls", "roses" is "rises".
+  static const std::vector<std::pair<std::regex, std::string>> present{
+      {std::regex(R"(\bfells\b)"), "falls"}, {std::regex(R"(\broses\b)"), "rises"}, {std::regex(R"(\bdroppeds\b)"), "drops"},
+      {std::regex(R"(\bclimbeds\b)"), "climbs"}, {std::regex(R"(\bcrosseds\b)"), "crosses"}, {std::regex(R"(\bdippeds\b)"), "dips"},
+      {std::regex(R"(\bbrokes\b)"), "breaks"}, {std::regex(R"(\bsanks\b)"), "sinks"}, {std::regex(R"(\bpoppeds\b)"), "pops"},
+      {std::regex(R"(\bmoveds\b)"), "moves"}, {std::regex(R"(\bwents\b)"), "goes"}, {std::regex(R"(\bcames\b)"), "comes"},
+      {std::regex(R"(\bgots\b)"), "gets"}};
+  if (text.find("s ") != std::string::npos)
+    for (const auto& [pattern, replacement] : present) text = std::regex_replace(text, pattern, replacement);
   return macd_lengths_after(text);
 }
 

@@ -78,6 +78,14 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     return {};
   }
   if (in(w, {"buy", "sell"}) && in(at(1), {"signal", "signals", "side", "zone", "and"})) return {};
+  // "purchase", "liquidate", "what if I bought ... and sold ...": the same roles in other words.
+  if (in(w, {"purchase", "bought"}) && !in(at(1), {"price", "signal"})) return match(Role::long_entry, 1);
+  if (in(w, {"liquidate", "sold"}) && at(1) != "short") return match(Role::exit, 1);
+  // "exit long when ...", "close short when ...": the side of the trade closed, said with the verb.
+  if (in(w, {"exit", "close", "cover"}) && in(at(1), {"long", "longs", "short", "shorts"}) && in(at(2), {"when", "if", "once", "on", "whenever", ":", "at"}))
+    return match(Role::exit, 2);
+  // "take profits when RSI > 70": the exit, named by what it does.
+  if (w == "take" && in(at(1), {"profit", "profits"}) && in(at(2), {"when", "if", "once", "whenever", "on"})) return match(Role::exit, 2);
   if (w == "buy" || w == "buying" || w == "buys") {
     if (at(1) == "to" && at(2) == "cover") return match(Role::exit, 3);
     if (at(1) == "back" || ((at(1) == "it" || at(1) == "them") && at(2) == "back")) return match(Role::exit, at(1) == "back" ? 2 : 3);
