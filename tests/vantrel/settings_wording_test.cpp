@@ -91,6 +91,10 @@ TEST(SettingsWording, TheSideSaidAloneDecidesAndMustAgree) {
   EXPECT_EQ(vantrel::parse_strategy(json::value("DIA weekly, long only: 10 wk SMA > 40 wk SMA. Out when 10 < 40."))
                 .at("direction"),
             json::value("long"));
+  // "only" inside a rule is no side said alone: "go long only when ..." is the long entry.
+  EXPECT_EQ(json::serialize(vantrel::parse_strategy(json::value("SPY: go long only when RSI(14) < 30, sell when RSI(14) > 70."))
+                                .at("entry")),
+            R"([[{"left":{"indicator":"rsi","period":14},"op":"below","right":{"indicator":"value","value":3E1}}]])");
   for (const char* prompt : {
            "SPY long only. Short when RSI(14) > 70, cover when RSI(14) < 50.",
            "SPY, no shorting. Short when RSI(14) > 70, cover when RSI(14) < 50.",
@@ -105,7 +109,8 @@ TEST(SettingsWording, TheSideSaidAloneDecidesAndMustAgree) {
 // the account is sizing by risk, "a 20-day exit" may be the exit on a 20-day low,
 // and a third of the equity has no exact share.
 TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
-  for (const char* words : {"risk a quarter of my equity", "risk 1% per trade", "a 20 day exit", "trade a third of my equity"}) {
+  for (const char* words : {"risk a quarter of my equity", "risk 1% per trade", "a 20 day exit", "trade a third of my equity",
+                            "expect 1% per trade", "aim for 3% per trade", "2% per trade max loss"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

@@ -162,7 +162,11 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 void read_settings(std::string& text, json::object& out) {
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
   static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d+)\s*(?:shares?|shs)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
-  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|(?:per|a|each|every|on\s+(?:each|every))\s+(?:trade|position)\b)|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
+  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size)|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
+  // "10% per trade", "put 20% on each trade": a share per trade as a phrase of its own or after a verb
+  // of sizing; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
+  static const std::regex share_per_trade(
+      R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|account|cash)\s+)?(?:per|a|each|every|on\s+(?:each|every|a))\s+(?:trade|position)\b(?=\s*(?:[.,;)]|$)))");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
   // "trade a quarter of my equity", "a tenth of the account": a share of the equity in words.
   static const std::regex fraction_size(
@@ -196,6 +200,19 @@ void read_settings(std::string& text, json::object& out) {
     once("slippage_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
   consume(text, {"slip"}, no_slippage, [&](const std::smatch&) { once("slippage_pct", 0.0); });
+  consume(text, {"%"}, share_per_trade, [&](const std::smatch& m) {
+    static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risking)\b[^.;]*$)");
+    const std::string before(m.prefix().first, m.prefix().second);
+    if (std::regex_search(before, said_of_loss))
+      throw StrategyParseError("the strategy uses risk-based sizing, which the backtest does not have");
+    once("position_size_pct", to_number(m[1]));
+    // Blanked here, but the punctuation before the share still parts the phrases.
+    const std::string words = m.str();
+    const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+    blank(text, at, words.size());
+    if (!words.empty() && std::string(".,;:(").find(words[0]) != std::string::npos) text[at] = words[0];
+    return false;
+  });
   consume(text, {"%"}, percent_size, [&](const std::smatch& m) {
     // "not lose more than 2% of my account on a trade" sizes by risk, not by a share of the equity.
     static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risking)\b[^.;]*$)");
@@ -207,7 +224,7 @@ void read_settings(std::string& text, json::object& out) {
   });
   // "long only", "short-only", "only longs.", "no shorting": the side said on its own, which the rules must keep.
   static const std::regex one_side(
-      R"(\b(long|short)s?[- ]only\b(?!\s*:)|\bonly\s+(long|short)s?(?:\s+(?:trades|positions))?(?=\s*(?:[.,;:!]|$))|\bno\s+(short)(?:s|ing|\s+(?:trades|positions|selling))\b)");
+      R"(\b(long|short)s?[- ]only\b(?=\s*(?:[.,;!)]|$)|\s+(?:strategy|system|approach|version|setup|basis|account|trades|positions)\b)|\bonly\s+(long|short)s?(?:\s+(?:trades|positions))?(?=\s*(?:[.,;:!]|$))|\bno\s+(short)(?:s|ing|\s+(?:trades|positions|selling))\b)");
   consume(text, {"only", "no short"}, one_side, [&](const std::smatch& m) {
     const std::string side = first_of(m, {1, 2, 3});
     once("direction", json::string(m[3].matched ? std::string("long") : side));
