@@ -61,6 +61,8 @@ const Phrasing phrasings[] = {
     {"assume a dollar in commission per trade", R"({"commission_per_trade":1})"},
     {"start with 10000 dollars", R"({"initial_capital":10000})"},
     {"start with 10 grand", R"({"initial_capital":10000})"},
+    {"Account 25,000", R"({"initial_capital":25000})"},
+    {"starting capital: 50000", R"({"initial_capital":50000})"},
     {"starting capital of 1.5 million dollars", R"({"initial_capital":1500000})"},
     // Costs in percent written out.
     {"slippage of 0.1 percent", R"({"slippage_pct":0.1})"},

@@ -247,6 +247,11 @@ void read_settings(std::string& text, json::object& out) {
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
   });
+  // "Account 25,000", "capital: 50000": an amount of a thousand or more beside the account's name.
+  static const std::regex plain_capital(
+      R"(\b(?:(?:initial|starting)\s+)?(?:capital|account(?:\s+size)?|acct|balance|bankroll)\s*(?:of|:|=|is)?\s*(\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{4,}(?:\.\d+)?)\b(?!\s*(?:%|shares?|shs|bars?|days?|[.,]\d)))");
+  consume(text, {"capital", "account", "acct", "balance", "bankroll"}, plain_capital,
+          [&](const std::smatch& m) { once("initial_capital", to_number(m[1])); });
   // "20k, $2/trade": an amount in thousands standing as a phrase of its own is the account.
   // The punctuation around it stays: it still parts the phrases.
   static const std::regex thousands(R"((?:^|[.,;:])\s*((\d+(?:\.\d+)?)\s*k)\b(?=\s*(?:[.,;]|$)))");
