@@ -103,9 +103,11 @@ TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
   }
 }
 
-// A stop said as a share of the account is sizing by risk, not a stop below the entry.
-TEST(ExitOrders, RefusesAStopAsAShareOfTheAccount) {
-  for (const char* words : {"stop 3% of the account", "a stop loss of 2 percent of my equity", "1% of capital stop"}) {
+// A stop said as a share of the account is sizing by risk, and one said from the high may trail:
+// neither is a stop below the entry. Adding to a winner is no exit order the engine has.
+TEST(ExitOrders, RefusesStopsThatAreNotBelowTheEntry) {
+  for (const char* words : {"stop 3% of the account", "a stop loss of 2 percent of my equity", "1% of capital stop",
+                            "a 2% stop from the high", "stop 3% off the peak", "Pyramid into winners."}) {
     const std::string prompt = rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

@@ -220,6 +220,12 @@ void read_exit_orders(std::string& text, json::object& out) {
       R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=|is)?\s*(?:about\s+|around\s+)?\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\b|\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\s+(?:stop(?:[- ]?loss)?|sl)\b)");
   if (text.find('%') != std::string::npos && std::regex_search(text, share_of_account))
     throw StrategyParseError("the strategy uses risk-based sizing (a stop as a share of the account), which the backtest does not have");
+  // "a 2% stop from the high": below the entry, or trailing the highest price since? Not guessed.
+  static const std::regex from_a_high(
+      R"(\b(?:stop(?:[- ]?loss)?|sl|target|tp)\b\s*(?:of|at|:|=|is)?\s*\d+(?:\.\d+)?\s*%\s*(?:from|off|below|under|above)\s+(?:the\s+|its\s+|a\s+)?(?:high|highs|highest|peak|top|low|lows|lowest|bottom|close|open)\b|\d+(?:\.\d+)?\s*%\s*(?:stop(?:[- ]?loss)?|sl|target|tp)\s+(?:from|off|below|under|above)\s+(?:the\s+|its\s+|a\s+)?(?:high|highs|highest|peak|top|low|lows|lowest|bottom|close|open)\b)");
+  if (text.find('%') != std::string::npos)
+    if (std::smatch m; std::regex_search(text, m, from_a_high))
+      throw StrategyParseError("could not read '" + m.str() + "': say whether the stop is below the entry or trails the price ('2% trailing stop')");
   read_moves_from_entry(text, out);
   // "tp/sl 4%/2%", "sl/tp: 1/3": two labels, then their numbers in the same order.
   static const std::regex paired(

@@ -78,7 +78,7 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
       {"wednesday", "days of the week"}, {"thursday", "days of the week"}, {"thurs", "days of the week"},
       {"friday", "days of the week"}, {"quarter", "fundamentals"}, {"revenue", "fundamentals"},
       {"gap", "gaps"}, {"gaps", "gaps"}, {"half", "partial exits"}, {"scale", "scaling in or out"},
-      {"add", "adding to a position"}, {"limit", "limit orders"}, {"cent", "per-share commissions"},
+      {"add", "adding to a position"}, {"pyramid", "adding to a position"}, {"pyramiding", "adding to a position"}, {"limit", "limit orders"}, {"cent", "per-share commissions"},
       {"cents", "per-share commissions"}, {"risk", "risk-based sizing"}, {"leverage", "leverage"},
       {"margin", "leverage"}, {"swing", "swing points"}, {"momentum", "momentum"}, {"cheap", "valuation"},
       {"expensive", "valuation"}, {"bullish", "market regimes"}, {"bearish", "market regimes"}};
