@@ -67,6 +67,8 @@ const Phrasing phrasings[] = {
     // Costs in percent written out.
     {"slippage of 0.1 percent", R"({"slippage_pct":0.1})"},
     {"commission 0.05 pct", R"({"commission_pct":0.05})"},
+    {"comms $1 per order", R"({"commission_per_trade":1})"},
+    {"$1/trade commission", R"({"commission_per_trade":1})"},
     // A holding time however it is capped.
     {"cap each trade at 12 days", R"({"exit_after_bars":12})"},
     {"limit the holding time to 5 days", R"({"exit_after_bars":5})"},
@@ -113,6 +115,18 @@ TEST(SettingsWording, TheSideSaidAloneDecidesAndMustAgree) {
 TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
   for (const char* words : {"risk a quarter of my equity", "risk 1% per trade", "a 20 day exit", "trade a third of my equity",
                             "expect 1% per trade", "aim for 3% per trade", "2% per trade max loss"}) {
+    const std::string prompt = settings_rules + words;
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+// An amount counted in a unit the backtest has no cost, size or stop for ("per share", "/sh",
+// "a contract") is not the amount per trade: the whole phrase is refused, never read without its unit.
+TEST(SettingsWording, AnAmountInAnUnreadUnitIsRefusedNotDropped) {
+  for (const char* words : {"comms $0.005/sh.", "comms $0.005 / share", "commission $0.01 per share", "$0.005 per sh commission",
+                            "commission 0.1% per contract", "fees $1 per lot", "commission $0.65 a contract",
+                            "slippage 2 bps per share", "10% of equity per leg"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

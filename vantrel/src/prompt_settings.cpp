@@ -16,6 +16,20 @@ namespace json = boost::json;
 
 namespace {
 
+// An amount read, then a unit it is counted in that was not read ("comms $0.005/sh", "1% per
+// contract"): the amount means something else than the words read, so the prompt is refused.
+void refuse_unread_unit(const std::string& text, std::size_t end, const std::string& read) {
+  // " / " is a comma by now: "$0.005 / share" is "$0.005 , share".
+  static const std::regex unit(
+      R"(^\s*(?:/|\bper\b|\b(?:a|each|every)\s+(?=sh\b|shs\b|shr\b|shares?\b|contracts?\b|lots?\b|units?\b)|,\s*(?=(?:sh|shs|shr|shares?|contracts?)\s*(?:[.,;)]|$)))\s*([a-z]+))");
+  static const std::set<std::string> read_units{"trade", "trades", "order", "orders", "side", "position", "entry"};
+  std::smatch m;
+  const auto from = text.cbegin() + static_cast<std::ptrdiff_t>(end);
+  if (std::regex_search(from, text.cend(), m, unit) && !read_units.contains(m[1].str()))
+    throw StrategyParseError("could not read '" + read + m.str() + "': an amount per '" + m[1].str() +
+                             "' is not a cost, size or stop the backtest has");
+}
+
 // Every match of `pattern` in `text`, blanked once read.
 // `on_match` may return false to leave a match where it is, for a later reader.
 template <class OnMatch>
@@ -28,6 +42,7 @@ void consume(std::string& text, const std::regex& pattern, OnMatch on_match) {
     bool taken = true;
     if constexpr (std::is_same_v<decltype(on_match(match)), bool>) taken = on_match(match);
     else on_match(match);
+    if (taken) refuse_unread_unit(text, at + length, match.str());
     if (taken) blank(text, at, length);
     from = text.cbegin() + static_cast<std::ptrdiff_t>(at + length);
   }
@@ -177,7 +192,7 @@ void read_settings(std::string& text, json::object& out) {
       R"(|\baccount\s+(?:with|of)\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
       R"(|\b(?:capital|account(?:\s+size)?|acct)\s*(?:of|:|=|is)?\s*(\d+(?:\.\d+)?)\s*(k|m)\b)");
   static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?:\s*per\s+(?:trade|order|side))?))");
-  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+in\s+commissions?)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
+  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+(?:in\s+)?(?:commissions?|comms?|fees?)\b)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex no_commission(LEAD R"(\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero\s+(?:commissions?|fees))\b)");
   static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:slippage|slip)\s*(?:on\s+(?:it\s+|this\s+)?)?(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT ")");
   static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+(?:slippage|slip)\b)");

@@ -95,7 +95,7 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
       (in(next(1), {"hour", "hours", "minute", "minutes", "mins", "half-hour"}) ||
        (is_number(next(1)) && in(next(2), {"hour", "hours", "minute", "minutes", "mins"}))))
     return "time of day";
-  if (w == "per" && next(1) == "share") return "per-share commissions";
+  if ((w == "per" || w == "/") && in(next(1), {"share", "sh", "shs", "shr"})) return "per-share commissions";
   if ((w == "up" || w == "down" || w == "make" || w == "makes" || w == "made" || w == "lose" || w == "lost") &&
       next(1) == "$")
     return "exits in dollars";
