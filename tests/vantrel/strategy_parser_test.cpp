@@ -779,7 +779,7 @@ const Unreadable unreadable[] = {
     // A line to reach without the side it is reached from is refused, never dropped beside a stop.
     {"XOM daily. Buy when the close crosses below the lower BB (20, 2). Exit at the middle band. Stop 4 percent.",
      "could not read 'exit at the middle band': expected a comparison such as 'crosses above' or 'is below'"},
-    // The way alone the same way as the cross before says no cross; short words are never mended.
+    // The way alone the same way as the cross before says no cross; the side of a trade misspelt is never mended.
     {"brk.b daily: 20 ema crosses 50 ema up -> long. up -> out.",
      "could not read 'up -> out': the same way as the cross before: say which cross at 'up'"},
     {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
@@ -810,6 +810,56 @@ TEST(ParseStrategy, NumbersTooLargeAreRefused) {
            "SPY daily: long when 3333333333333333333333333333333333333333 EMA > 30 EMA, out on cross back.",
            "SPY daily: long when 10 EMA > 30 EMA, out on cross back, ATR(99999999999) stop.",
        }) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+// Ways of writing that say nothing new: each prompt is read as the plain one beside it.
+struct SaidOtherwise {
+  const char* written;
+  const char* plain;
+};
+
+class ReadsAsPlainWords : public testing::TestWithParam<SaidOtherwise> {};
+
+TEST_P(ReadsAsPlainWords, GivesThePlainStrategy) {
+  EXPECT_EQ(vantrel::parse_strategy(json::value(GetParam().written)), vantrel::parse_strategy(json::value(GetParam().plain)));
+}
+
+const SaidOtherwise said_otherwise[] = {
+    // Two neighbouring letters swapped in a short word of the reader's own; a letter dropped from a long one.
+    {"QQQ: buy wehn the clsoe crosses above the 20 EMA, sell when it crosess below.",
+     "QQQ: buy when the close crosses above the 20 EMA, sell when it crosses below."},
+    {"SPY: buy when RSI(2) < 10 and price is abvoe the 200 SMA, exit when RSI(2) > 70. Take proft at 6%, stpo 3%.",
+     "SPY: buy when RSI(2) < 10 and price is above the 200 SMA, exit when RSI(2) > 70. Take profit at 6%, stop 3%."},
+    // "then" for "than" after a comparative.
+    {"XOM: buy when the close is higher then the 50-day SMA, sell when it is lower then the 50-day SMA.",
+     "XOM: buy when the close is higher than the 50-day SMA, sell when it is lower than the 50-day SMA."},
+    {"XOM: buy when RSI(14) < 30, sell when RSI(14) > 60. Never hold more then 12 bars.",
+     "XOM: buy when RSI(14) < 30, sell when RSI(14) > 60. Never hold more than 12 bars."},
+    // Where a cross comes from, said beside its way.
+    {"MSFT: sell short when RSI(14) crosses below 70 from above, cover when it crosses above 40 from below.",
+     "MSFT: sell short when RSI(14) crosses below 70, cover when it crosses above 40."},
+    // A sign change said as a move between signs.
+    {"AMD: buy when the MACD histogram goes from negative to positive, sell when it flips from positive to negative.",
+     "AMD: buy when the MACD histogram turns positive, sell when it turns negative."},
+    {"AMD: buy when the MACD line moves from being negative to positive. Exit after 10 bars.",
+     "AMD: buy when the MACD line turns positive. Exit after 10 bars."},
+    // The dollar sign after the amount; a share of the equity as "a N% position".
+    {"KO: buy when RSI(14) < 30, sell when RSI(14) > 70. 1 $ / trade, 30 % position.",
+     "KO: buy when RSI(14) < 30, sell when RSI(14) > 70. $1 per trade, position size 30%."},
+    {"KO: buy when RSI(14) < 30, sell when RSI(14) > 70. 2 $ comms, a 25% position.",
+     "KO: buy when RSI(14) < 30, sell when RSI(14) > 70. $2 commission, position size 25%."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ReadsAsPlainWords, testing::ValuesIn(said_otherwise));
+
+// Swaps that would change the side of the trade, or the way of a cross said twice, stay refused.
+TEST(ParseStrategy, MendsNoSideAndNoContraryWay) {
+  for (const char* prompt : {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
+                             "AAPL: lnog when RSI(14) < 30, sell when RSI(14) > 70.",
+                             "AAPL: buy when RSI(14) crosses below 30 from below, sell when RSI(14) > 70."}) {
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
   }

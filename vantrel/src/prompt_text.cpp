@@ -82,21 +82,44 @@ bool one_slip_apart(const std::string& a, const std::string& b) {
                  : a.compare(i, std::string::npos, b, i + 1, std::string::npos) == 0;
 }
 
-// "tralling stop", "comission", "slipage": a slip of the pen in one of the
-// reader's own long words. Only words of six letters or more, whose neighbours
-// at one slip are no other word a trader would write; never tickers or numbers.
+// Whether `a` is `b` with two neighbouring letters swapped.
+bool neighbours_swapped(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.compare(i + 2, std::string::npos, b, i + 2) == 0;
+}
+
+// "tralling stop", "comission", "slipage", "proft", "clsoe": a slip of the pen in
+// one of the reader's own words. Long words (six letters or more) take any one
+// slip, short ones only two letters swapped, so that no other word a trader
+// would write is changed; never tickers or numbers.
 std::string mend_slips(const std::string& text) {
   static const char* const keywords[] = {"trailing", "commission", "commissions", "slippage", "bollinger",
                                          "exponential", "average", "histogram", "position", "target", "profit",
                                          "relative", "strength", "deviations", "standard"};
-  static const std::regex word(R"([a-z]{6,})");
+  // Short words are mended only for two neighbouring letters swapped ("clsoe", "wehn"): a letter
+  // changed, added or dropped too often makes another word ("then", "loss", "sel"). The side of a
+  // trade ("shrot", "lnog") is never guessed.
+  static const char* const short_keywords[] = {"close", "closes", "when", "than", "cross", "crosses", "above",
+                                               "below", "under", "stop", "price", "high", "loss"};
+  static const std::regex word(R"([a-z]{4,})");
   std::string out;
   std::size_t last = 0;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
     const std::string w = it->str();
     const char* mended = nullptr;
     int near = 0;
+    for (const char* k : short_keywords)
+      if (w == k) {
+        near = 2;
+        break;
+      } else if (neighbours_swapped(w, k)) {
+        mended = k, ++near;
+      }
+    // A long keyword takes a word of five letters or more: "proft" is "profit".
     for (const char* k : keywords) {
+      if (near > 1 || w.size() < 5) break;
       // "averages", "targets", "profits": the word itself, inflected.
       if (w.rfind(k, 0) == 0 || std::string(k).rfind(w, 0) == 0) {
         near = 0;
@@ -140,7 +163,18 @@ std::string normalized_text(std::string text) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::string(to).size()))
       text.replace(at, std::string(from).size(), to);
   static const std::vector<std::pair<std::regex, std::string>> shorthand{
+      // "1 $ / trade", "2 $ comms": the sign after the amount, as some write it.
+      {std::regex(R"(\b(\d+(?:\.\d+)?)\s*\$)"), "$$$1"},
+      {std::regex(R"(\$(\d+(?:\.\d+)?)\s*/\s*(trade|order|side)\b)"), "$$$1 per $2"},
       {std::regex(R"(\s/\s)"), " , "},
+      // "higher then", "more then 12 bars": "than", misspelt.
+      {std::regex(R"(\b(more|less|fewer|higher|lower|greater|bigger|smaller|longer|further|rather)\s+then\b)"), "$1 than"},
+      // "crosses below 70 from above": where the cross comes from is said by its way.
+      {std::regex(R"(\b(cross(?:es|ed)?\s+(?:below|under|down)(?:\s+(?!from\b)[a-z0-9.()]+){1,4}?)\s+from\s+above\b)"), "$1"},
+      {std::regex(R"(\b(cross(?:es|ed)?\s+(?:above|over|up)(?:\s+(?!from\b)[a-z0-9.()]+){1,4}?)\s+from\s+below\b)"), "$1"},
+      // "goes from negative to positive": a turn positive.
+      {std::regex(R"(\b(?:goes|turns|moves|flips|switches|changes|swings|crosses|went|turned|moved|flipped|switched|changed|swung|crossed)\s+from\s+(?:being\s+)?negative\s+to\s+positive\b)"), "turns positive"},
+      {std::regex(R"(\b(?:goes|turns|moves|flips|switches|changes|swings|crosses|went|turned|moved|flipped|switched|changed|swung|crossed)\s+from\s+(?:being\s+)?positive\s+to\s+negative\b)"), "turns negative"},
       {std::regex(R"(\bx[- ]?over\b)"), " crosses above "},
       {std::regex(R"(\bx[- ]?under\b)"), " crosses below "},
       {std::regex(R"(\bcross[- ]?over\b(?=\s+(?:the\s+)?\d))"), " crosses above "},
