@@ -851,15 +851,24 @@ const SaidOtherwise said_otherwise[] = {
      "KO: buy when RSI(14) < 30, sell when RSI(14) > 70. $1 per trade, position size 30%."},
     {"KO: buy when RSI(14) < 30, sell when RSI(14) > 70. 2 $ comms, a 25% position.",
      "KO: buy when RSI(14) < 30, sell when RSI(14) > 70. $2 commission, position size 25%."},
+    // The bar itself and the bar before, said as their period on bars of that period.
+    {"DIA weekly: go long when this week's close is higher than last week's high, sell when the close is below last weeks low.",
+     "DIA weekly: go long when the close is higher than the previous bar's high, sell when the close is below the previous bar's low."},
+    {"GLD monthly: buy when this month's close > the prior month's high. Exit after 3 bars.",
+     "GLD monthly: buy when close > the previous bar's high. Exit after 3 bars."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsAsPlainWords, testing::ValuesIn(said_otherwise));
 
-// Swaps that would change the side of the trade, or the way of a cross said twice, stay refused.
+// Swaps that would change the side of the trade, the way of a cross said twice against itself, and a
+// period that is not the bar's stay refused.
 TEST(ParseStrategy, MendsNoSideAndNoContraryWay) {
   for (const char* prompt : {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
                              "AAPL: lnog when RSI(14) < 30, sell when RSI(14) > 70.",
-                             "AAPL: buy when RSI(14) crosses below 30 from below, sell when RSI(14) > 70."}) {
+                             "AAPL: buy when RSI(14) crosses below 30 from below, sell when RSI(14) > 70.",
+                             // A period that is not the bar size is not one bar.
+                             "AAPL daily: buy when the close > last week's high. Sell after 5 days.",
+                             "AAPL weekly: buy when this month's close > the 10 week SMA. Sell after 5 bars."}) {
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
   }

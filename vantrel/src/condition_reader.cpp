@@ -17,6 +17,14 @@ bool down_word(const std::string& w) { return in(w, {"below", "under", "down", "
 
 json::object value_operand(double x) { return json::object{{"indicator", "value"}, {"value", x}}; }
 json::object column(const char* name) { return json::object{{"indicator", name}}; }
+json::object column(const std::string& name) { return column(name.c_str()); }
+
+// The bar size a word of one period names ("week's", "months"), or "".
+std::string bar_period_word(const std::string& w) {
+  if (in(w, {"week's", "weeks", "week"})) return "1 week";
+  if (in(w, {"month's", "months", "month"})) return "1 month";
+  return "";
+}
 
 // Words that start a value: a cross followed by one is a cross of that value.
 bool operand_word(const std::string& w) {
@@ -273,13 +281,28 @@ std::optional<json::object> ConditionReader::operand() {
 std::optional<json::object> ConditionReader::single_operand() {
   while (in(peek(), {"the", "its", "a", "an", "price's", "fast", "slow", "standard", "current", "today's", "todays",
                      "prior", "previous", "prev", "last"}) &&
+         !(peek() == "current" && (!bar_period_word(peek(1)).empty() || in(peek(1), {"bar's", "candle's"}))) &&
          !((in(peek(), {"prior", "previous", "prev", "last"})) &&
            (in(peek(1), {"close", "high", "low", "open"}) || in(peek(1), {"bar's", "candle's", "day's"}) ||
+            !bar_period_word(peek(1)).empty() ||
             (in(peek(1), {"bar", "candle", "day"}) && in(peek(2), {"close", "high", "low", "open"})))))
     ++i_;
   if (peek() == "$" && is_number(peek(1))) ++i_;  // "$150" is the number 150
   const std::string w = peek();
   if (w.empty()) return std::nullopt;
+
+  // The bar itself: "this week's close" on weekly bars, "this bar's low" on any.
+  if (in(w, {"this", "current"}) && in(peek(2), {"close", "high", "low", "open"})) {
+    const bool any_bar = in(peek(1), {"bar's", "candle's"});
+    const std::string period = bar_period_word(peek(1));
+    if (any_bar || !period.empty()) {
+      if (!any_bar && timeframe_ != period) fail("'" + w + " " + peek(1) + "' on '" + timeframe_ + "' bars is not the bar itself");
+      i_ += 2;
+      const std::string col = peek();
+      ++i_;
+      return column(col);
+    }
+  }
 
   // "that average", "the same band", "that level": the last such value named.
   if (in(w, {"that", "this", "same", "those"})) {
@@ -344,6 +367,11 @@ std::optional<json::object> ConditionReader::single_operand() {
       ++i_;
     if (peek() == "day's" || (peek() == "day" && in(peek(1), {"close", "high", "low", "open"}))) {
       if (timeframe_ != "1 day") fail("'the previous day' on '" + timeframe_ + "' bars is not one bar back");
+      ++i_;
+    }
+    // "last week's high" on weekly bars, "the prior month's close" on monthly ones.
+    if (const std::string period = bar_period_word(peek()); !period.empty()) {
+      if (timeframe_ != period) fail("'" + w + " " + peek() + "' on '" + timeframe_ + "' bars is not one bar back");
       ++i_;
     }
     const std::string col = peek();

@@ -226,6 +226,8 @@ std::string normalized_text(std::string text) {
       // ".4%": the leading zero left out.
       {std::regex(R"(\s\.(?=\d))"), " 0."},
       {std::regex(R"(\byday(?:'s)?(?=\s))"), "yesterday's"},
+      // "this week's close": the bar itself, said as its period ("this" alone is talk).
+      {std::regex(R"(\bthis\s+(week|month|bar|candle)(?:'s|s)?(?=\s+(?:close|high|low|open)\b))"), "current $1's"},
       // "the low of the previous bar", "the close of the prior day": the column one bar back.
       {std::regex(R"(\b(open|high|low|close)\s+of\s+the\s+(previous|prior|last)\s+(bar|candle|day)\b)"), "$2 $3's $1"},
       // "the lower band with the same settings": later mentions take the last settings anyway.
