@@ -856,6 +856,13 @@ const SaidOtherwise said_otherwise[] = {
      "DIA weekly: go long when the close is higher than the previous bar's high, sell when the close is below the previous bar's low."},
     {"GLD monthly: buy when this month's close > the prior month's high. Exit after 3 bars.",
      "GLD monthly: buy when close > the previous bar's high. Exit after 3 bars."},
+    // A stop said as cutting the loss, or as what is used for it; the ATR's length in parentheses.
+    {"AMD 2h: buy if close > 30 bar high. I take profit at 3 ATR and cut the loss at 1.5 ATR.",
+     "AMD 2h: buy if close > 30 bar high. Take profit at 3 ATR, stop at 1.5 ATR."},
+    {"AMD: buy when RSI(14) < 30, sell when RSI(14) > 70. Cut losses at 4%. For the target I want 9%.",
+     "AMD: buy when RSI(14) < 30, sell when RSI(14) > 70. Stop at 4%. Target 9%."},
+    {"BA: short when the close < the 20-day low, cover when the close > the 10-day high. For the stop I use 2 ATR (atr 20).",
+     "BA: short when the close < the 20-day low, cover when the close > the 10-day high. Stop at 2 ATR, ATR length 20."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsAsPlainWords, testing::ValuesIn(said_otherwise));

@@ -232,6 +232,12 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(open|high|low|close)\s+of\s+the\s+(previous|prior|last)\s+(bar|candle|day)\b)"), "$2 $3's $1"},
       // "the lower band with the same settings": later mentions take the last settings anyway.
       {std::regex(R"(\b(band|bands|bb|macd|line|histogram)\s*,?\s*(?:with|using|on)\s+the\s+same\s+(?:settings|parameters|params|lengths|inputs)\b)"), "$1"},
+      // "cut the loss at 2%", "cut losses at 1.5 ATR": a stop, said as what it does.
+      {std::regex(R"(\bcut(?:ting)?\s+(?:the\s+|my\s+|your\s+|a\s+)?loss(?:es|ers?)?\s+(?:at|to|after)\b)"), "stop at"},
+      // "for the stop I use 2 ATR", "for the target, I want 6%": the label, then its amount.
+      {std::regex(R"(\bfor\s+(?:the|my|a)\s+(stop(?:[- ]loss)?|target|take[- ]profit|profit\s+target|trailing\s+stop)\s*,?\s*(?:i(?:'ll|\s+will|'d|\s+would)?\s+)?(?:use|set\s+it\s+(?:at|to)|put\s+it\s+at|go\s+with|want|take|pick|like)\b)"), "$1"},
+      // "sl 2 atr (atr 20)": the ATR's length in parentheses.
+      {std::regex(R"(\(\s*(?:atr|average\s+true\s+range)\s*(?:length|period|len)?\s*[:=]?\s*(\d+)\s*\))"), " atr length $1 "},
       // "2.5 times the 10-period ATR": the ATR with its length, as it is written most.
       {std::regex(R"(\b(\d+)[- ]?(?:periods?|bars?)\s+(?:atr|average\s+true\s+range)\b)"), "atr ($1)"},
       // "and let the cross handle the rest": the exits already said do the work.
