@@ -73,6 +73,9 @@ const Phrasing phrasings[] = {
     {"cap each trade at 12 days", R"({"exit_after_bars":12})"},
     {"limit the holding time to 5 days", R"({"exit_after_bars":5})"},
     {"4 bar exit", R"({"exit_after_bars":4})"},
+    {"max 15 bars", R"({"exit_after_bars":15})"},
+    {"12 candles max", R"({"exit_after_bars":12})"},
+    {"I never hold more then 9 bars though", R"({"exit_after_bars":9})"},
     {"sell after one day", R"({"exit_after_bars":1})"},
     {"exit after 8 bars or at a 2% stop, whichever comes first", R"({"exit_after_bars":8})"},
     // The side said on its own agrees with the settings_rules.
