@@ -863,6 +863,18 @@ const SaidOtherwise said_otherwise[] = {
      "AMD: buy when RSI(14) < 30, sell when RSI(14) > 70. Stop at 4%. Target 9%."},
     {"BA: short when the close < the 20-day low, cover when the close > the 10-day high. For the stop I use 2 ATR (atr 20).",
      "BA: short when the close < the 20-day low, cover when the close > the 10-day high. Stop at 2 ATR, ATR length 20."},
+    // A cross "again" after the cross the other way is the cross back.
+    {"PFE weekly: buy when RSI(14) crosses above 40, exit when it crosses below 40 again.",
+     "PFE weekly: buy when RSI(14) crosses above 40, exit when it crosses back below 40."},
+    {"GLD weekly: short when the 10-week SMA crosses below the 30-week SMA. Buy back when it crosses above again.",
+     "GLD weekly: short when the 10-week SMA crosses below the 30-week SMA. Buy back when it crosses back above."},
+    // A fund's full name around its ticker.
+    {"Short the SPDR Gold Shares fund (GLD) when RSI(14) > 70, cover when RSI(14) < 50.",
+     "Short GLD when RSI(14) > 70, cover when RSI(14) < 50."},
+    {"Go long on the iShares 20+ Year Treasury Bond ETF (TLT) when RSI(14) < 30, sell when RSI(14) > 70.",
+     "Go long on TLT when RSI(14) < 30, sell when RSI(14) > 70."},
+    {"Buy the iShares 7-10 year treasury ETF IEF when RSI(14) < 30, sell when RSI(14) > 70.",
+     "Buy IEF when RSI(14) < 30, sell when RSI(14) > 70."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsAsPlainWords, testing::ValuesIn(said_otherwise));
@@ -873,6 +885,10 @@ TEST(ParseStrategy, MendsNoSideAndNoContraryWay) {
   for (const char* prompt : {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
                              "AAPL: lnog when RSI(14) < 30, sell when RSI(14) > 70.",
                              "AAPL: buy when RSI(14) crosses below 30 from below, sell when RSI(14) > 70.",
+                             // "Again" and "back" after the same cross the same way contradict each other.
+                             "PFE: buy when RSI(14) crosses above 40, exit when it crosses above 40 again.",
+                             "PFE: buy when RSI(14) crosses above 40, exit when it crosses back above 40.",
+                             "PFE: buy when the close crosses above the 20 SMA, exit when it crosses back above the 20 SMA.",
                              // A period that is not the bar size is not one bar.
                              "AAPL daily: buy when the close > last week's high. Sell after 5 days.",
                              "AAPL weekly: buy when this month's close > the 10 week SMA. Sell after 5 bars."}) {

@@ -1138,6 +1138,13 @@ void ConditionReader::read_conditions(json::array& all) {
         fail("'the " + *the_number_ + "' could be a price or an average: write '$" + *the_number_ + "' or the average, e.g. '" +
              *the_number_ + "-day SMA'");
       json::object condition{{"left", left}, {"op", *op}, {"right", r}};
+      // "crosses back above 40" after crossing above 40: back is the other way, so the words disagree.
+      if (crossed_back_)
+        for (auto c = ref_.history.rbegin(); c != ref_.history.rend(); ++c)
+          if (c->at("op").as_string().starts_with("crosses_")) {
+            if (*c == condition) fail("a cross back the same way as the cross before");
+            break;
+          }
       record(condition);
       all.push_back(std::move(condition));
     }

@@ -72,11 +72,16 @@ const std::map<std::string, std::map<char, std::string>>& share_classes() {
 // fund family's name among them.
 #define DESCRIPTION \
   R"(s&p\s*500|s\s*&\s*p|nasdaq[- ]?100|nasdaq|russell(?:\s*2000)?|dow\s+jones|dow|gold\s+miners?|gold|silver|treasur(?:y|ies)|bonds?|oil|energy|financials?|semiconductors?|small[- ]caps?|large[- ]caps?|tech|select\s+sector|spdrs?|ishares|vanguard|invesco|proshares)"
+// Words that only go on a description begun ("SPDR Gold Shares", "iShares 20+ Year Treasury Bond"):
+// alone they are words of their own ("100 shares of").
+#define DESCRIPTION_MORE \
+  R"(shares|trust|\d+\+?(?:\s*-\s*\d+)?\s*-?\s*years?|long[- ]term|short[- ]term|aggregate|core|total\s+market|high\s+yield|corporate|biotech|health\s*care|utilities|real\s+estate|regional\s+banks?|banks?|miners?|mid[- ]caps?|emerging\s+markets?|qqq|trust\s+series\s+1)"
 const std::regex& fund_descriptions() {
   static const std::regex descriptions(
-      R"(\b(?:)" DESCRIPTION R"()(?:\s+(?:)" DESCRIPTION R"())*\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
+      R"(\b(?:)" DESCRIPTION R"()(?:\s*(?:\s|\+)(?:)" DESCRIPTION R"(|)" DESCRIPTION_MORE R"())*\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
   return descriptions;
 }
+#undef DESCRIPTION_MORE
 #undef DESCRIPTION
 
 // Words after which a lower-case word is written as a ticker: "shares of qqq".

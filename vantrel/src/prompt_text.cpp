@@ -172,6 +172,8 @@ std::string normalized_text(std::string text) {
       // "crosses below 70 from above": where the cross comes from is said by its way.
       {std::regex(R"(\b(cross(?:es|ed)?\s+(?:below|under|down)(?:\s+(?!from\b)[a-z0-9.()]+){1,4}?)\s+from\s+above\b)"), "$1"},
       {std::regex(R"(\b(cross(?:es|ed)?\s+(?:above|over|up)(?:\s+(?!from\b)[a-z0-9.()]+){1,4}?)\s+from\s+below\b)"), "$1"},
+      // "crosses above again", "crosses below 40 again": the cross back, checked as such.
+      {std::regex(R"(\b(cross(?:es|ed)?)\s+(above|below|over|under|up|down)\b((?:\s+(?!again\b)[a-z0-9.()-]+){0,4}?)\s+again\b)"), "$1 back $2$3"},
       // "goes from negative to positive": a turn positive.
       {std::regex(R"(\b(?:goes|turns|moves|flips|switches|changes|swings|crosses|went|turned|moved|flipped|switched|changed|swung|crossed)\s+from\s+(?:being\s+)?negative\s+to\s+positive\b)"), "turns positive"},
       {std::regex(R"(\b(?:goes|turns|moves|flips|switches|changes|swings|crosses|went|turned|moved|flipped|switched|changed|swung|crossed)\s+from\s+(?:being\s+)?positive\s+to\s+negative\b)"), "turns negative"},
