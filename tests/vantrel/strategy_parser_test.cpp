@@ -875,6 +875,14 @@ const SaidOtherwise said_otherwise[] = {
      "Go long on TLT when RSI(14) < 30, sell when RSI(14) > 70."},
     {"Buy the iShares 7-10 year treasury ETF IEF when RSI(14) < 30, sell when RSI(14) > 70.",
      "Buy IEF when RSI(14) < 30, sell when RSI(14) > 70."},
+    // Bar sizes as trading platforms label them; a chat ticker before a dash; a breakout's length after it.
+    {"$XOM d1 buy when close > yesterday's high, out after 3 bars", "$XOM daily buy when close > yesterday's high, out after 3 bars"},
+    {"$XOM h4: buy when RSI(14) < 30, sell when RSI(14) > 70", "$XOM 4h: buy when RSI(14) < 30, sell when RSI(14) > 70"},
+    {"$XOM m15: buy when RSI(14) < 30, sell when RSI(14) > 70", "$XOM 15m: buy when RSI(14) < 30, sell when RSI(14) > 70"},
+    {"aapl — rsi(2) < 10 buy, rsi(2) > 90 sell. daily.", "AAPL: rsi(2) < 10 buy, rsi(2) > 90 sell. daily."},
+    {"smh 20m: close > highest high 40 bars → long. trail 2%.", "smh 20m: close > 40 bar high → long. trail 2%."},
+    // Exits said to be absent are no rule.
+    {"AMD: buy when RSI(14) < 30, 5% stop, no discretionary exits.", "AMD: buy when RSI(14) < 30, 5% stop."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsAsPlainWords, testing::ValuesIn(said_otherwise));

@@ -538,6 +538,8 @@ std::optional<json::object> ConditionReader::single_operand() {
       while (in(peek(), {"the", "last", "past", "previous", "prior"})) ++i_;
       if ((length = in_bars(peek(), peek(1)))) i_ += 2;
     }
+    // "highest high 40 bars", "lowest low (20)": the length after, in chat.
+    if (!length && (length = in_bars(peek(), peek(1)))) i_ += 2;
     if (!length) fail("the breakout needs a length, e.g. '20-day high'");
     return json::object{{"indicator", high ? "highest_high" : "lowest_low"}, {"period", *length}};
   }

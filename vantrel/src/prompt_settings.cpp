@@ -97,6 +97,11 @@ std::string read_timeframe(std::string& text) {
   static const std::regex duration_before(
       R"((?:\b(?:for|after|hold|holding|within|in|max|maximum|to|most|than|every|least)\s*)$)");
   static const std::regex bars_after(R"(^\s*(?:bars?|candles?|charts?|timeframe|tf)\b)");
+  // "m15", "h4", "d1", "w1", "mn1": the bar size as trading platforms label it, turned round in place.
+  static const std::regex platform_label(R"(\b(?:(m)(1|2|3|5|10|15|20|30)|(h)([1-48])|(d|w)(1))\b)");
+  static const std::regex platform_month(R"(\bmn1\b)");
+  text = std::regex_replace(text, platform_label, "$2$4$6$1$3$5");
+  text = std::regex_replace(text, platform_month, "1mo");
   std::set<std::string> found;
   for (const auto& size : sizes) {
     consume(text, size.pattern, [&](const std::smatch& m) {

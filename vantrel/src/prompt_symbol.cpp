@@ -94,7 +94,7 @@ const std::regex& marked_lower_case() {
 
 // What follows a ticker that opens a prompt: "qqq 1h, long ...", "iwm: buy ...".
 #define OPENING_TICKER_CONTEXT \
-  R"((?=\s*[:,.|]|\s+[-|]\s|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)))"
+  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)))"
 
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.

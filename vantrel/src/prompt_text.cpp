@@ -249,7 +249,7 @@ std::string normalized_text(std::string text) {
       // Why a level matters is no condition of its own.
       {std::regex(R"(\bafter\s+being\s+(?:oversold|overbought)\b)"), " "},
       // Ways out a trader says are absent are no rule of their own.
-      {std::regex(R"(\b(?:no\s+(?:exit\s+rule|take[- ]profit|profit\s+target|targets?|stops?(?:[- ]loss(?:es)?)?|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
+      {std::regex(R"(\b(?:no\s+(?:discretionary|manual|other|extra|additional)\s+(?:exits?|rules?|exit\s+rules?)\b|no\s+(?:exit\s+rule|take[- ]profit|profit\s+target|targets?|stops?(?:[- ]loss(?:es)?)?|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };
   for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
   // The past forms above, made present: "fells" is "falls", "roses" is "rises".
