@@ -883,6 +883,15 @@ const SaidOtherwise said_otherwise[] = {
     {"smh 20m: close > highest high 40 bars → long. trail 2%.", "smh 20m: close > 40 bar high → long. trail 2%."},
     // Exits said to be absent are no rule.
     {"AMD: buy when RSI(14) < 30, 5% stop, no discretionary exits.", "AMD: buy when RSI(14) < 30, 5% stop."},
+    // A bar parting phrases in chat; a holding time, then "or" and the other way out after the same exit verb.
+    {"nvda 30m | close > upper BB(20,2) → buy | close < middle band → sell | tp 3%",
+     "NVDA 30m. close > upper BB(20,2) → buy. close < middle band → sell. tp 3%"},
+    {"XLF: rsi 14 < 30 buy, exit after 5 bars or rsi >= 50 whichever first", "XLF: rsi 14 < 30 buy, exit when rsi >= 50. Exit after 5 bars."},
+    {"XLF: rsi 14 < 30 buy, sell after 5 days or when the close > the 5-day SMA",
+     "XLF: rsi 14 < 30 buy, sell when the close > the 5-day SMA. Exit after 5 bars."},
+    // An amount in dollars written out with thousands.
+    {"WMT: buy when RSI(14) < 30, sell when RSI(14) > 70. Please use a 50,000 dollar account and 2 dollars per trade.",
+     "WMT: buy when RSI(14) < 30, sell when RSI(14) > 70. Starting capital $50,000, $2 per trade."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsAsPlainWords, testing::ValuesIn(said_otherwise));
@@ -897,6 +906,9 @@ TEST(ParseStrategy, MendsNoSideAndNoContraryWay) {
                              "PFE: buy when RSI(14) crosses above 40, exit when it crosses above 40 again.",
                              "PFE: buy when RSI(14) crosses above 40, exit when it crosses back above 40.",
                              "PFE: buy when the close crosses above the 20 SMA, exit when it crosses back above the 20 SMA.",
+                             // A count of bars in a row is more than the one condition that defines a step of it.
+                             "IWM: buy when it closes lower three days in a row, meaning the close is below the previous "
+                             "day's close. Sell after 5 days.",
                              // A period that is not the bar size is not one bar.
                              "AAPL daily: buy when the close > last week's high. Sell after 5 days.",
                              "AAPL weekly: buy when this month's close > the 10 week SMA. Sell after 5 bars."}) {

@@ -328,6 +328,16 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
                                "' bars is not a number of bars");
     if (*bars < 1) throw StrategyParseError("a holding time must be at least one bar");
     once("exit_after_bars", *bars);
+    // "exit after 5 bars or RSI >= 50": the exit verb goes on with the other way out.
+    static const std::regex role_first(R"(^(?:and\s+)?(?:exit|sell|cover|close|get(?:ting)?\s+out|out)\s+)");
+    static const std::regex or_after(R"(^\s*,?\s*or\b)");
+    std::smatch role;
+    const std::string words = m.str();
+    if (!std::regex_search(m.suffix().first, m.suffix().second, or_after) || !std::regex_search(words, role, role_first))
+      return true;
+    const auto at = static_cast<std::size_t>(m.position(0)) + static_cast<std::size_t>(role.length(0));
+    blank(text, at, words.size() - static_cast<std::size_t>(role.length(0)));
+    return false;
   });
 }
 

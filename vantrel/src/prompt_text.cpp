@@ -167,6 +167,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(\d+(?:\.\d+)?)\s*\$)"), "$$$1"},
       {std::regex(R"(\$(\d+(?:\.\d+)?)\s*/\s*(trade|order|side)\b)"), "$$$1 per $2"},
       {std::regex(R"(\s/\s)"), " , "},
+      // "nvda 30m | close > upper bb → buy | close < middle band → sell": a bar parts phrases, in chat.
+      {std::regex(R"(\s\|\s)"), " ; "},
       // "higher then", "more then 12 bars": "than", misspelt.
       {std::regex(R"(\b(more|less|fewer|higher|lower|greater|bigger|smaller|longer|further|rather)\s+then\b)"), "$1 than"},
       // "crosses below 70 from above": where the cross comes from is said by its way.
@@ -195,7 +197,7 @@ std::string normalized_text(std::string text) {
       // "3 percent", "2 pct": the sign, as most write it.
       {std::regex(R"((\d)\s*(?:percent|pct)\b)"), "$1%"},
       // "2 bucks a trade", "5 dollars per trade", "a dollar in commission": an amount in dollars.
-      {std::regex(R"(\b(\d+(?:\.\d+)?)\s*(?:bucks|dollars|usd)\b)"), "$$$1"},
+      {std::regex(R"(\b(\d[\d,]*(?:\.\d+)?)\s*-?\s*(?:bucks|dollars?|usd)\b)"), "$$$1"},
       {std::regex(R"(\b(?:a|one)\s+(?:buck|dollar)\b(?=\s+(?:(?:in|of)\s+)?(?:commissions?|comms?|fees?|per\s+(?:trade|order|side)|a\s+(?:trade|side))\b))"), "$$1"},
       // "exit after 8 bars or at a 2% stop, whichever comes first": the engine takes the first exit anyway.
       {std::regex(R"(\s*,?\s*\bwhichever\s+(?:one\s+)?(?:(?:comes|happens|hits|triggers|is\s+hit|gets\s+hit|occurs)\s+)?first\b)"), " "},

@@ -685,8 +685,10 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       // below zero": one loose condition, defined by the words that follow.
       std::size_t next = c.end;
       while (next < t.size() && in(t[next], {".", ",", ";", ":", "-", "("})) ++next;
+      // "closes lower three days in a row, meaning ...": a count of bars is more than one idea.
       const bool one_idea = std::none_of(t.begin() + static_cast<std::ptrdiff_t>(c.begin), t.begin() + static_cast<std::ptrdiff_t>(c.end), [](const std::string& w) {
-        return in(w, {"and", "or", "&", "+", "while", "but", "unless", "except"});
+        return in(w, {"and", "or", "&", "+", "while", "but", "unless", "except", "row", "consecutive", "straight",
+                      "successive", "times", "twice"});
       });
       if (!defines && one_idea && next < t.size() && definition_marker(t, next) > 0) {
         RoleMatch role;
