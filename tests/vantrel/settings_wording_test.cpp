@@ -62,6 +62,9 @@ const Phrasing phrasings[] = {
     {"start with 10000 dollars", R"({"initial_capital":10000})"},
     {"start with 10 grand", R"({"initial_capital":10000})"},
     {"Account 25,000", R"({"initial_capital":25000})"},
+    {"My account is about 30k and I put the full amount in each trade", R"({"initial_capital":30000,"position_size_pct":100})"},
+    {"the account is roughly $25,000", R"({"initial_capital":25000})"},
+    {"use the whole account per trade", R"({"position_size_pct":100})"},
     {"starting capital: 50000", R"({"initial_capital":50000})"},
     {"starting capital of 1.5 million dollars", R"({"initial_capital":1500000})"},
     // Costs in percent written out.

@@ -892,6 +892,9 @@ const SaidOtherwise said_otherwise[] = {
     // An amount in dollars written out with thousands.
     {"WMT: buy when RSI(14) < 30, sell when RSI(14) > 70. Please use a 50,000 dollar account and 2 dollars per trade.",
      "WMT: buy when RSI(14) < 30, sell when RSI(14) > 70. Starting capital $50,000, $2 per trade."},
+    // A greeting is no time of day; adding a stop adds to the strategy, not to the position.
+    {"Good morning. XLP: buy when RSI(2) < 10, sell when RSI(2) > 70. I'd like to add a 5% stop.",
+     "XLP: buy when RSI(2) < 10, sell when RSI(2) > 70. 5% stop."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsAsPlainWords, testing::ValuesIn(said_otherwise));
@@ -909,6 +912,9 @@ TEST(ParseStrategy, MendsNoSideAndNoContraryWay) {
                              // A count of bars in a row is more than the one condition that defines a step of it.
                              "IWM: buy when it closes lower three days in a row, meaning the close is below the previous "
                              "day's close. Sell after 5 days.",
+                             // A time of day, and adding to a position, stay refused.
+                             "XLP: buy when RSI(2) < 10 in the morning, sell when RSI(2) > 70.",
+                             "XLP: buy when RSI(2) < 10, add 100 shares when RSI(2) < 5, sell when RSI(2) > 70.",
                              // A period that is not the bar size is not one bar.
                              "AAPL daily: buy when the close > last week's high. Sell after 5 days.",
                              "AAPL weekly: buy when this month's close > the 10 week SMA. Sell after 5 bars."}) {

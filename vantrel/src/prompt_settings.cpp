@@ -259,10 +259,24 @@ void read_settings(std::string& text, json::object& out) {
     once("position_size_pct", part == "quarter" ? 25.0 : part == "fifth" ? 20.0 : 10.0);
   });
   consume(text, {"all"}, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
+  // "I put the full amount in each trade", "use the whole account": every trade takes all the equity.
+  static const std::regex whole_account(
+      R"((?:\b(?:i\s+)?(?:put|use|invest|trade|commit|allocate)\s+)(?:the\s+|my\s+)?(?:full|whole|entire)\s+(?:amount|account|balance|equity|capital|bankroll)(?:\s+(?:in|on|into|per|for)\s+(?:each|every|a|the)\s+(?:trade|position))?)");
+  consume(text, {"full", "whole", "entire"}, whole_account, [&](const std::smatch&) { once("position_size_pct", 100.0); });
   consume(text, {"share", "shs"}, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
   consume(text, {"capital", "cash", "balance", "account", "acct", "equity", "start"}, capital, [&](const std::smatch& m) {
     double amount = to_number(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17}));
     const std::string scale = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
+    if (scale == "k") amount *= 1e3;
+    if (scale == "m") amount *= 1e6;
+    once("initial_capital", amount);
+  });
+  // "my account is about 30k", "the account is roughly $25,000": the account's size said loosely.
+  static const std::regex loose_capital(
+      R"(\b(?:my\s+|the\s+)?(?:account|capital|acct)(?:\s+size)?\s+is\s+)" ABOUT R"((?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(\d+(?:\.\d+)?)\s*(k|m)\b))");
+  consume(text, {"account", "capital", "acct"}, loose_capital, [&](const std::smatch& m) {
+    double amount = to_number(first_of(m, {1, 3}));
+    const std::string scale = first_of(m, {2, 4});
     if (scale == "k") amount *= 1e3;
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);

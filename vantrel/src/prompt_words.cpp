@@ -100,6 +100,14 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
       next(1) == "$")
     return "exits in dollars";
   if (w == "made" && is_number(next(1))) return "exits in dollars";
+  // "Good morning", "good evening all": a greeting, not a time of day.
+  if (in(w, {"morning", "afternoon", "evening"}) && i > 0 && t[i - 1] == "good") return "";
+  // "add a 5% stop", "add a trailing stop": a setting added to the strategy, not to the position.
+  if (w == "add" && (in(next(1), {"stop", "stops", "target", "commission", "commissions", "slippage", "fees", "trailing"}) ||
+                     (in(next(1), {"a", "an", "the"}) &&
+                      (in(next(2), {"stop", "target", "commission", "slippage", "trailing", "hard"}) ||
+                       (is_number(next(2)) && in(next(3), {"%", "stop", "target"}))))))
+    return "";
   // "Risk management: a 10% trailing stop" is a heading, not sizing by risk.
   if (w == "risk" && in(next(1), {"management", "control"})) return "";
   const auto found = single.find(w);
