@@ -889,6 +889,8 @@ const SaidOtherwise said_otherwise[] = {
     {"XLF: rsi 14 < 30 buy, exit after 5 bars or rsi >= 50 whichever first", "XLF: rsi 14 < 30 buy, exit when rsi >= 50. Exit after 5 bars."},
     {"XLF: rsi 14 < 30 buy, sell after 5 days or when the close > the 5-day SMA",
      "XLF: rsi 14 < 30 buy, sell when the close > the 5-day SMA. Exit after 5 bars."},
+    {"AMZN 1h: buy when RSI(14) < 30. I get out after 8 bars no matter what, or earlier if I hit the 2.5% stop.",
+     "AMZN 1h: buy when RSI(14) < 30. Exit after 8 bars. 2.5% stop."},
     // An amount in dollars written out with thousands.
     {"WMT: buy when RSI(14) < 30, sell when RSI(14) > 70. Please use a 50,000 dollar account and 2 dollars per trade.",
      "WMT: buy when RSI(14) < 30, sell when RSI(14) > 70. Starting capital $50,000, $2 per trade."},

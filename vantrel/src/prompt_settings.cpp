@@ -344,7 +344,9 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
     once("exit_after_bars", *bars);
     // "exit after 5 bars or RSI >= 50": the exit verb goes on with the other way out.
     static const std::regex role_first(R"(^(?:and\s+)?(?:exit|sell|cover|close|get(?:ting)?\s+out|out)\s+)");
-    static const std::regex or_after(R"(^\s*,?\s*or\b)");
+    // Only before a condition: "..., or earlier if I hit the stop" is the stop, read on its own.
+    static const std::regex or_after(
+        R"(^\s*,?\s*or\s+(?!(?:earlier|sooner|before|first|at|by|with|stop|target|sl|tp|trail\w*)\b|(?:if|when|once)\s+(?:i|we|my)\b|(?:a|the|my)\s+(?:\d|stop|target|trail)))");
     std::smatch role;
     const std::string words = m.str();
     if (!std::regex_search(m.suffix().first, m.suffix().second, or_after) || !std::regex_search(words, role, role_first))
