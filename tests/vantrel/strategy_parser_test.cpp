@@ -891,6 +891,11 @@ const SaidOtherwise said_otherwise[] = {
      "XLF: rsi 14 < 30 buy, sell when the close > the 5-day SMA. Exit after 5 bars."},
     {"AMZN 1h: buy when RSI(14) < 30. I get out after 8 bars no matter what, or earlier if I hit the 2.5% stop.",
      "AMZN 1h: buy when RSI(14) < 30. Exit after 8 bars. 2.5% stop."},
+    // Alternatives announced as cases, and a filter said to hold either way.
+    {"XLE 2h: I go long in either of two cases: the MACD line crosses above the signal line, or the close crosses above "
+     "the 100-period SMA. Either way, I only want to be long while RSI(14) is under 70. Exit after 10 bars.",
+     "XLE 2h: I go long when the MACD line crosses above the signal line, or when the close crosses above the 100-period "
+     "SMA. Only take trades while RSI(14) is under 70. Exit after 10 bars."},
     // An amount in dollars written out with thousands.
     {"WMT: buy when RSI(14) < 30, sell when RSI(14) > 70. Please use a 50,000 dollar account and 2 dollars per trade.",
      "WMT: buy when RSI(14) < 30, sell when RSI(14) > 70. Starting capital $50,000, $2 per trade."},

@@ -210,6 +210,10 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},
       {std::regex(R"(\bprev\b)"), " previous "},
       {std::regex(R"(\bas\s+soon\s+as\b)"), " once "},
+      // "I go long in either of two cases: A, or B", "in any of these cases:": alternatives, joined by their "or".
+      {std::regex(R"(\b(?:in|on)\s+(?:either|any|one)\s+of\s+(?:(?:the\s+)?(?:two|three|these|those|the\s+following)\s+)?(?:cases|situations|conditions|scenarios|setups)\s*:?(?=.*\bor\b))"), " when "},
+      // "Either way, I only want to be long while ...": what follows holds for every alternative.
+      {std::regex(R"(\b(?:either|any)\s+way\s*,)"), " "},
       // "exit when either the close falls ... or RSI ...": the "or" says it.
       {std::regex(R"(\b(when|if|once)\s+either\b(?=.*\bor\b))"), "$1"},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
