@@ -92,6 +92,28 @@ const Orders orders[] = {
 
 INSTANTIATE_TEST_SUITE_P(Words, ReadsExitOrders, testing::ValuesIn(orders));
 
+// "Sell if it hits a 5% target": the price reaching a stop or a target is that order, not a
+// rule of its own whose line would have to be guessed from the rules before.
+TEST(ExitOrders, ThePriceHittingAStopOrTargetAddsNoRule) {
+  struct Case {
+    const char* words;
+    const char* orders;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"Sell if it hits a 5% profit target.", R"({"take_profit_pct":5.0})"},
+           {"I sell after 7 bars, or if it hits a 5% profit target.", R"({"take_profit_pct":5.0})"},
+           {"Exit when price reaches a 3% stop or a 6% target.", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
+           {"get out once the price touches a 2% stop loss", R"({"stop_loss_pct":2.0})"}}) {
+    const std::string prompt = std::string("Buy SPY when the close crosses above the 10-day EMA. ") + c.words;
+    SCOPED_TRACE(prompt);
+    const json::object got = vantrel::StrategyConfig(vantrel::parse_strategy(json::value(prompt))).to_json();
+    EXPECT_EQ(got.at("exit"), json::array()) << json::serialize(got);
+    json::object expected = json::parse(c.orders).as_object();
+    expected["atr_period"] = 14.0;
+    EXPECT_EQ(json::value(exit_orders_of(prompt)), json::value(expected));
+  }
+}
+
 // A number standing between two labels with nothing to tell which it belongs
 // to, or two numbers wanting one label, is refused.
 TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {

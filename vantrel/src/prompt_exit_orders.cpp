@@ -42,8 +42,11 @@ struct ExitPattern {
   int number, label, atr_length;  // group numbers; 0: none
 };
 
-// Optional lead-in words, so that "with a 5% stop loss" leaves nothing behind.
+// Optional lead-in words, so that "with a 5% stop loss" leaves nothing behind, and "sell if it
+// hits a 5% profit target" no rule whose line would have to be guessed.
 const std::string exit_lead =
+    R"((?:\b(?:(?:sell|exit|get\s+out|out|close|cover)\s+)?(?:if|when|once)\s+(?:it|price|the\s+price|the\s+stock)\s+)"
+    R"((?:hits|reaches|touches|tags|gets\s+to)\s+)?)"
     R"((?:\b(?:with|and|use|using|plus|set|put|add|include|please\s+add|please\s+include|i'd\s+like|i\s+use)\s+)*(?:\b(?:an?|the)\s+)?)";
 const std::string exit_number = R"((\d+(?:\.\d+)?))";
 // "about 5%", "~2%": an amount said loosely is still that amount.
