@@ -67,6 +67,14 @@ std::string macd_lengths_after(const std::string& text) {
   return out + text.substr(last);
 }
 
+// Whether `a` is `b` with two neighbouring letters swapped.
+bool neighbours_swapped(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.compare(i + 2, std::string::npos, b, i + 2) == 0;
+}
+
 // Whether `a` becomes `b` by one letter changed, added, dropped, or two
 // neighbours swapped.
 bool one_slip_apart(const std::string& a, const std::string& b) {
@@ -75,19 +83,9 @@ bool one_slip_apart(const std::string& a, const std::string& b) {
   if (la + 1 < lb || lb + 1 < la) return false;
   std::size_t i = 0;
   while (i < la && i < lb && a[i] == b[i]) ++i;
-  if (la == lb)
-    return a.compare(i + 1, std::string::npos, b, i + 1, std::string::npos) == 0 ||
-           (i + 1 < la && a[i] == b[i + 1] && a[i + 1] == b[i] && a.compare(i + 2, std::string::npos, b, i + 2, std::string::npos) == 0);
+  if (la == lb) return a.compare(i + 1, std::string::npos, b, i + 1, std::string::npos) == 0 || neighbours_swapped(a, b);
   return la > lb ? a.compare(i + 1, std::string::npos, b, i, std::string::npos) == 0
                  : a.compare(i, std::string::npos, b, i + 1, std::string::npos) == 0;
-}
-
-// Whether `a` is `b` with two neighbouring letters swapped.
-bool neighbours_swapped(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  std::size_t i = 0;
-  while (i < a.size() && a[i] == b[i]) ++i;
-  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.compare(i + 2, std::string::npos, b, i + 2) == 0;
 }
 
 // "tralling stop", "comission", "slipage", "proft", "clsoe": a slip of the pen in
