@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -42,11 +43,28 @@ json::value normalized(const json::value& v) {
   return v;
 }
 
+// Conditions joined by "and", and the alternatives joined by "or", hold in any
+// order: "close > SMA(200) and RSI(2) < 10" is the same rule written the other
+// way round, so both sides are put in one order before they are compared.
+json::value in_canonical_order(json::value config) {
+  const auto by_text = [](const json::value& a, const json::value& b) {
+    return json::serialize(a) < json::serialize(b);
+  };
+  for (const char* rules : {"entry", "exit"}) {
+    json::value* alternatives = config.as_object().if_contains(rules);
+    if (!alternatives || !alternatives->is_array()) continue;
+    for (auto& conditions : alternatives->as_array())
+      if (conditions.is_array()) std::sort(conditions.as_array().begin(), conditions.as_array().end(), by_text);
+    std::sort(alternatives->as_array().begin(), alternatives->as_array().end(), by_text);
+  }
+  return config;
+}
+
 // The expected mapping holds only what differs from the defaults; the bar size
 // is the one field StrategyConfig requires that has a default in the reader.
 json::value expected_config(json::object expect) {
   if (!expect.contains("timeframe")) expect["timeframe"] = "1 day";
-  return normalized(vantrel::StrategyConfig(expect).to_json());
+  return in_canonical_order(normalized(vantrel::StrategyConfig(expect).to_json()));
 }
 
 // The fields in which two configurations differ, as "field: got ... expected ...".
@@ -71,7 +89,8 @@ void score_file(std::ifstream& in, std::map<std::string, Tally>& by_style, std::
     std::optional<json::value> got;
     std::string refusal;
     try {
-      got = normalized(vantrel::StrategyConfig(vantrel::parse_strategy(entry.at("prompt"))).to_json());
+      got = in_canonical_order(
+          normalized(vantrel::StrategyConfig(vantrel::parse_strategy(entry.at("prompt"))).to_json()));
     } catch (const vantrel::StrategyParseError& e) {
       refusal = e.what();
     }
