@@ -114,6 +114,37 @@ TEST(ExitOrders, ThePriceHittingAStopOrTargetAddsNoRule) {
   }
 }
 
+// "Sell at 15% profit or 8% loss", "or earlier if a 4% stop gets hit": the trade's gain or loss
+// named as the way out is a target or a stop, and adds no rule. A gain within bars ("after a 10%
+// gain in a day") is a move of the price, which the reader refuses rather than guess.
+TEST(ExitOrders, AGainOrLossNamedAsTheWayOutIsATargetOrAStop) {
+  struct Case {
+    const char* words;
+    const char* orders;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"Sell at 15% profit or 8% loss.", R"({"take_profit_pct":15.0,"stop_loss_pct":8.0})"},
+           {"exit on a 4% loss, take 10% profit", R"({"take_profit_pct":10.0,"stop_loss_pct":4.0})"},
+           {"Cover at a 6% gain.", R"({"take_profit_pct":6.0})"},
+           {"I'll exit after 5 days, or earlier if a 4% stop gets hit.", R"({"stop_loss_pct":4.0})"},
+           {"Exit after 6 bars or when my 3% stop is hit, whichever comes first.", R"({"stop_loss_pct":3.0})"},
+           {"Hold 10 bars, or sooner if the 2x ATR stop is triggered.", R"({"stop_loss_atr":2.0})"}}) {
+    const std::string prompt = std::string("Buy SPY when the close crosses above the 10-day EMA. ") + c.words;
+    SCOPED_TRACE(prompt);
+    const json::object got = vantrel::StrategyConfig(vantrel::parse_strategy(json::value(prompt))).to_json();
+    EXPECT_EQ(got.at("exit"), json::array()) << json::serialize(got);
+    json::object expected = json::parse(c.orders).as_object();
+    expected["atr_period"] = 14.0;
+    EXPECT_EQ(json::value(exit_orders_of(prompt)), json::value(expected));
+  }
+  for (const char* words : {"Sell after a 10% gain in a day.", "Sell at a 5% profit or a 7% profit.",
+                            "Exit when the stop gets hit.", "Sell when the close is 4% below the entry and the stop is hit."}) {
+    const std::string prompt = std::string("Buy SPY when the close crosses above the 10-day EMA. ") + words;
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
 // A number standing between two labels with nothing to tell which it belongs
 // to, or two numbers wanting one label, is refused.
 TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {

@@ -47,7 +47,7 @@ struct ExitPattern {
 const std::string exit_lead =
     R"((?:\b(?:(?:sell|exit|get\s+out|out|close|cover)\s+)?(?:if|when|once)\s+(?:it|price|the\s+price|the\s+stock)\s+)"
     R"((?:hits|reaches|touches|tags|gets\s+to)\s+)?)"
-    R"((?:\b(?:with|and|use|using|plus|set|put|add|include|please\s+add|please\s+include|i'd\s+like|i\s+use)\s+)*(?:\b(?:an?|the)\s+)?)";
+    R"((?:\b(?:with|and|use|using|plus|set|put|add|include|please\s+add|please\s+include|i'd\s+like|i\s+use)\s+)*(?:\b(?:an?|the|my)\s+)?)";
 const std::string exit_number = R"((\d+(?:\.\d+)?))";
 // "about 5%", "~2%": an amount said loosely is still that amount.
 const std::string exit_about = R"((?:(?:about|around|roughly|approximately|approx\.?|maybe|say|~)\s*)?)";
@@ -215,6 +215,60 @@ void read_moves_from_entry(std::string& text, json::object& out) {
   }
 }
 
+// "or earlier if a 4% stop gets hit", "or when my stop is hit": the stop, named as the way out
+// that it is, leaves the stop itself for the readers below.
+void unwrap_stop_hit(std::string& text) {
+  if (text.find(" hit") == std::string::npos && text.find("trigger") == std::string::npos) return;
+  static const std::regex stop_hit(
+      R"((,?\s*\bor\s+(?:(?:earlier|sooner|before\s+that)\s+)?)?\b(?:if|when|once)\s+((?:an?|the|my)\s+[^.;,!?]{1,40}?)\s+(?:gets|is|was)\s+(?:hit|triggered|touched|taken\s+out)\b)");
+  static const std::regex an_order(R"(\b(?:stop|sl|target|tp|take[- ]?profit|trailing)\b)");
+  static const std::regex a_condition(R"([<>=]|\b(?:above|below|over|under|crosses?|rsi|sma|ema|macd|band|close|high|low)\b)");
+  std::smatch m;
+  for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, stop_hit);) {
+    const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+    const auto order_at = static_cast<std::size_t>(m.position(2)), order_end = order_at + m[2].str().size();
+    const auto end = at + static_cast<std::size_t>(m.length(0));
+    const bool names_the_order = std::regex_search(m[2].first, m[2].second, an_order) &&
+                                 !std::regex_search(m[2].first, m[2].second, a_condition);
+    if (names_the_order) {
+      // The words around the order go; a comma keeps it apart from the exit before it.
+      blank(text, at, order_at - at);
+      text[at] = ',';
+      blank(text, order_end, end - order_end);
+    }
+    from = text.cbegin() + static_cast<std::ptrdiff_t>(end);
+  }
+}
+
+// "sell at 15% profit or 8% loss", "exit on a 10% gain", "take 20% profit": a target or a stop
+// named by what the trade has made or lost. Only as an exit's whole clause: "sell after a 10%
+// gain in a day" is a move within bars, left to be refused.
+void read_gain_or_loss_exits(std::string& text, json::object& out) {
+  if (text.find('%') == std::string::npos) return;
+  static const std::string amount =
+      R"((?:(?:at|on|with|for|after)\s+)?(?:an?\s+)?(\d+(?:\.\d+)?)\s*%\s*(profits?|gains?|loss(?:es)?)\b)";
+  static const std::regex exit_at(
+      R"(\b(?:sell|exit|get\s+out|close(?:\s+(?:it|the\s+trade|the\s+position))?|cover|out|take)\s+)" + amount +
+      R"((?:\s*[,/]?\s*(?:or|and)?\s*)" + amount + R"()?(?=\s*(?:[.;!?,]|$|or\b|and\b|whichever\b)))");
+  std::smatch m;
+  for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, exit_at);) {
+    const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+    const auto size = static_cast<std::size_t>(m.length(0));
+    from = m[0].second;
+    std::set<std::string> fields;
+    for (int k : {1, 3}) {
+      if (!m[k].matched) continue;
+      const char* field = m[k + 1].str().rfind("loss", 0) == 0 ? "stop_loss_pct" : "take_profit_pct";
+      if (!fields.insert(field).second)
+        throw StrategyParseError("could not read " + quoted_around(text, at, at + size) + ": two amounts for one exit");
+      if (out.contains(field) && out.at(field) != json::value(std::stod(m[k].str())))
+        throw StrategyParseError(std::string("two different values given for ") + field);
+      out[field] = std::stod(m[k].str());
+    }
+    blank(text, at, size);
+  }
+}
+
 }  // namespace
 
 void read_exit_orders(std::string& text, json::object& out) {
@@ -230,6 +284,8 @@ void read_exit_orders(std::string& text, json::object& out) {
     if (std::smatch m; std::regex_search(text, m, from_a_high))
       throw StrategyParseError("could not read '" + m.str() + "': say whether the stop is below the entry or trails the price ('2% trailing stop')");
   read_moves_from_entry(text, out);
+  read_gain_or_loss_exits(text, out);
+  unwrap_stop_hit(text);
   // "tp/sl 4%/2%", "sl/tp: 1/3": two labels, then their numbers in the same order.
   static const std::regex paired(
       R"(\b(sl|tp|stop|target)\s*/\s*(sl|tp|stop|target)\s*(?:of|at|:|=)?\s*(\d+(?:\.\d+)?)\s*%?\s*/\s*(\d+(?:\.\d+)?)\s*(%|(?:x\s*)?(?:atrs?|times\s+(?:the\s+)?atr)\b)?)");
