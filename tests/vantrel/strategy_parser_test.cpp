@@ -841,6 +841,10 @@ const SaidOtherwise said_otherwise[] = {
     // Where a cross comes from, said beside its way.
     {"MSFT: sell short when RSI(14) crosses below 70 from above, cover when it crosses above 40 from below.",
      "MSFT: sell short when RSI(14) crosses below 70, cover when it crosses above 40."},
+    {"META: go short when the RSI(14) falls under 70 from above, cover when it rises above 40 from below.",
+     "META: go short when the RSI(14) falls under 70, cover when it rises above 40."},
+    {"UNH: buy when the close dips below the 20-day SMA from above, sell when it climbs over the 50-day SMA from below.",
+     "UNH: buy when the close dips below the 20-day SMA, sell when it climbs over the 50-day SMA."},
     // A sign change said as a move between signs.
     {"AMD: buy when the MACD histogram goes from negative to positive, sell when it flips from positive to negative.",
      "AMD: buy when the MACD histogram turns positive, sell when it turns negative."},
@@ -912,6 +916,7 @@ TEST(ParseStrategy, MendsNoSideAndNoContraryWay) {
   for (const char* prompt : {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
                              "AAPL: lnog when RSI(14) < 30, sell when RSI(14) > 70.",
                              "AAPL: buy when RSI(14) crosses below 30 from below, sell when RSI(14) > 70.",
+                             "AAPL: buy when RSI(14) drops below 30 from below, sell when RSI(14) rises above 70 from above.",
                              // "Again" and "back" after the same cross the same way contradict each other.
                              "PFE: buy when RSI(14) crosses above 40, exit when it crosses above 40 again.",
                              "PFE: buy when RSI(14) crosses above 40, exit when it crosses back above 40.",

@@ -169,9 +169,10 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\s\|\s)"), " ; "},
       // "higher then", "more then 12 bars": "than", misspelt.
       {std::regex(R"(\b(more|less|fewer|higher|lower|greater|bigger|smaller|longer|further|rather)\s+then\b)"), "$1 than"},
-      // "crosses below 70 from above": where the cross comes from is said by its way.
-      {std::regex(R"(\b(cross(?:es|ed)?\s+(?:below|under|down)(?:\s+(?!from\b)[a-z0-9.()]+){1,4}?)\s+from\s+above\b)"), "$1"},
-      {std::regex(R"(\b(cross(?:es|ed)?\s+(?:above|over|up)(?:\s+(?!from\b)[a-z0-9.()]+){1,4}?)\s+from\s+below\b)"), "$1"},
+      // "crosses below 70 from above", "falls under 30 from above", "rises above 50 from below": where
+      // the cross comes from is said by its way already.
+      {std::regex(R"(\b((?:cross(?:es|ed)?|falls?|fell|drops?|dropped|dips?|dipped|slips?|slipped|sinks?|sank|goes|went|moves?|moved)\s+(?:below|under|down)(?:\s+(?!from\b)[a-z0-9.()-]+){1,4}?)\s+from\s+above\b)"), "$1"},
+      {std::regex(R"(\b((?:cross(?:es|ed)?|rises?|rose|climbs?|climbed|goes|went|moves?|moved|gets|got|pushes|pushed|breaks|broke)\s+(?:above|over|up)(?:\s+(?!from\b)[a-z0-9.()-]+){1,4}?)\s+from\s+below\b)"), "$1"},
       // "crosses above again", "crosses below 40 again": the cross back, checked as such.
       {std::regex(R"(\b(cross(?:es|ed)?)\s+(above|below|over|under|up|down)\b((?:\s+(?!again\b)[a-z0-9.()-]+){0,4}?)\s+again\b)"), "$1 back $2$3"},
       // "goes from negative to positive": a turn positive.
