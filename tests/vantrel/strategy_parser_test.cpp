@@ -231,6 +231,13 @@ const Written written[] = {
          "exit":[[)" COND(CLOSE, "below", SMA(10)) "]]}"},
     {"Buy SMH when the 12-day EMA is above the 26-day EMA, sell when it isn't.",
      R"({"symbol":"SMH","entry":[[)" COND(EMA(12), "above", EMA(26)) R"(]],"exit":[[)" COND(EMA(12), "below", EMA(26)) "]]}"},
+    // "I stay long" is a long entry; "that line" is the level or the average just named.
+    {"MSFT weekly: whenever the close is above the 40-week SMA I stay long, and when it closes below that line I'm out.",
+     R"({"symbol":"MSFT","timeframe":"1 week","entry":[[)" COND(CLOSE, "above", SMA(40)) R"(]],
+         "exit":[[)" COND(CLOSE, "below", SMA(40)) "]]}"},
+    {"AMD: buy when RSI(14) crosses above 30, sell when it falls back below that line.",
+     R"({"symbol":"AMD","entry":[[)" COND(RSI(14), "crosses_above", VALUE(30)) R"(]],
+         "exit":[[)" COND(RSI(14), "crosses_below", VALUE(30)) "]]}"},
     // A death cross after a golden cross of named lengths is the same pair the other way.
     {"amd: buy the 20/50 sma golden cross, sell the death cross",
      R"({"symbol":"AMD","entry":[[)" COND(SMA(20), "crosses_above", SMA(50)) R"(]],

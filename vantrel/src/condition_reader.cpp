@@ -314,7 +314,9 @@ std::optional<json::object> ConditionReader::single_operand() {
     if (noun == "sma") kinds = {"sma"};
     if (noun == "ema") kinds = {"ema"};
     if (in(noun, {"band", "bands"})) kinds = {"bollinger"};
-    if (in(noun, {"level", "threshold", "mark", "line"}) && k == 1) kinds = {"value"};
+    if (in(noun, {"level", "threshold", "mark"}) && k == 1) kinds = {"value"};
+    // "above 30 ... below that line", "above the 40-week SMA ... below that line": a level or an average.
+    if (noun == "line" && k == 1) kinds = {"value", "sma", "ema"};
     if (in(noun, {"high", "low"}) && k == 1) kinds = {noun == "high" ? "highest_high" : "lowest_low"};
     if (!kinds.empty()) {
       for (auto c = ref_.history.rbegin(); c != ref_.history.rend(); ++c)

@@ -104,7 +104,7 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     return match(Role::exit, at(1) == "the" ? 3 : 2);
   if (w == "close" && in(at(1), {"when", "once", "if", "on"}) && (i == 0 || in(prev, {",", ".", "and", "then", "i", ":"})))
     return match(Role::exit, 1);
-  if (in(w, {"go", "going", "get", "be", "i'm", "im", "enter", "entering", "goes"}) && in(at(1), {"long", "short"}))
+  if (in(w, {"go", "going", "get", "be", "i'm", "im", "enter", "entering", "goes", "stay", "stays", "remain", "remains"}) && in(at(1), {"long", "short"}))
     return match(at(1) == "long" ? Role::long_entry : Role::short_entry, 2);
   // "enter a long position", "open a short trade"
   if (in(w, {"enter", "open", "take"}) && at(1) == "a" && in(at(2), {"long", "short"}) && in(at(3), {"position", "trade"}))
