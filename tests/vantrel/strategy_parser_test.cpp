@@ -928,9 +928,6 @@ TEST(ParseStrategy, MendsNoSideAndNoContraryWay) {
                              "PFE: buy when RSI(14) crosses above 40, exit when it crosses above 40 again.",
                              "PFE: buy when RSI(14) crosses above 40, exit when it crosses back above 40.",
                              "PFE: buy when the close crosses above the 20 SMA, exit when it crosses back above the 20 SMA.",
-                             // A count of bars in a row is more than the one condition that defines a step of it.
-                             "IWM: buy when it closes lower three days in a row, meaning the close is below the previous "
-                             "day's close. Sell after 5 days.",
                              // A time of day, and adding to a position, stay refused.
                              "XLP: buy when RSI(2) < 10 in the morning, sell when RSI(2) > 70.",
                              "XLP: buy when RSI(2) < 10, add 100 shares when RSI(2) < 5, sell when RSI(2) > 70.",

@@ -91,7 +91,8 @@ bool ConditionReader::accept_any(std::initializer_list<const char*> words) {
 }
 
 void ConditionReader::skip_fillers() {
-  while (in(peek(), {"the", "a", "an", "that", "also", "still", "then", "just"})) ++i_;
+  // "that one" is a value: the one just compared with.
+  while (in(peek(), {"the", "a", "an", "that", "also", "still", "then", "just"}) && !(peek() == "that" && peek(1) == "one")) ++i_;
 }
 
 void ConditionReader::fail(const std::string& what) const { throw Unread{what, i_}; }
@@ -279,6 +280,7 @@ std::optional<json::object> ConditionReader::operand() {
 }
 
 std::optional<json::object> ConditionReader::single_operand() {
+  bare_length_ = false;
   while (in(peek(), {"the", "its", "a", "an", "price's", "fast", "slow", "standard", "current", "today's", "todays",
                      "prior", "previous", "prev", "last"}) &&
          !(peek() == "current" && (!bar_period_word(peek(1)).empty() || in(peek(1), {"bar's", "candle's"}))) &&
@@ -318,6 +320,15 @@ std::optional<json::object> ConditionReader::single_operand() {
     // "above 30 ... below that line", "above the 40-week SMA ... below that line": a level or an average.
     if (noun == "line" && k == 1) kinds = {"value", "sma", "ema"};
     if (in(noun, {"high", "low"}) && k == 1) kinds = {noun == "high" ? "highest_high" : "lowest_low"};
+    // "yesterday's close is below the close 2 days ago, and that one was below ...": the price just
+    // compared with. After a line ("... above the 50 EMA, and that one ...") it could be either side.
+    if (noun == "one" && k == 1 && w == "that") {
+      const bool price_before = ref_.last && in(std::string(ref_.last->at("right").at("indicator").as_string()), {"close", "open", "high", "low"}) &&
+                                in(std::string(ref_.last->at("left").at("indicator").as_string()), {"close", "open", "high", "low"});
+      if (!price_before) fail("'that one' could be either value compared before: name it");
+      i_ += 2;
+      return ref_.last->at("right").as_object();
+    }
     if (!kinds.empty()) {
       for (auto c = ref_.history.rbegin(); c != ref_.history.rend(); ++c)
         for (const char* side : {"right", "left"}) {
@@ -457,7 +468,8 @@ std::optional<json::object> ConditionReader::single_operand() {
       for (std::size_t k = i_; k > 0 && i_ - k < 6 && !in(t_[k - 1], {"and", "or", ",", "when", "if", "while"}); --k)
         crossing_back = crossing_back || t_[k - 1] == "back";
       if (const auto named = average_named_before(*length); named && crossing_back) return *named;
-      // Else the bare "50-day" is the simple average.
+      // Else the bare "50-day" is the simple average (unless it pairs with another, see pair_named_before).
+      bare_length_ = true;
       return json::object{{"indicator", "sma"}, {"period", *length}};
     }
   }
@@ -560,6 +572,7 @@ std::optional<json::object> ConditionReader::single_operand() {
     }
     json::object o = column("close");
     if (const auto shift = shift_after()) o["shift"] = *shift;
+    else if (const auto back = close_before()) o["shift"] = *back;
     return o;
   }
   if (in(name, {"open", "high", "low"})) {
@@ -574,6 +587,20 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   --i_;
   return std::nullopt;
+}
+
+// "yesterday's close was below the close the day before", "that one was below the close before
+// it": the close one bar before the close it is compared with. nullopt when the words say no such thing.
+std::optional<int> ConditionReader::close_before() {
+  std::size_t k = 0;
+  if (peek() == "the" && in(peek(1), {"day", "bar", "candle", "session"}) && peek(2) == "before") k = 3;
+  else if (peek() == "before" && in(peek(1), {"it", "that"})) k = 2;
+  if (k == 0) return std::nullopt;
+  if (peek(1) == "day" && timeframe_ != "1 day") fail("'the day before' on '" + timeframe_ + "' bars is not one bar back");
+  if (!comparing_left_ || comparing_left_->at("indicator") != "close")
+    fail("the close before which? Compare it with a close, e.g. 'yesterday's close is below the close the day before'");
+  i_ += k;
+  return static_cast<int>(comparing_left_->contains("shift") ? comparing_left_->at("shift").as_int64() : 0) + 1;
 }
 
 // After a length without a name, at "and", "," or "&": the moving average named
@@ -981,6 +1008,7 @@ void ConditionReader::read_conditions(json::array& all) {
   }
   std::vector<json::object> lefts;
   std::optional<json::object> right;
+  bool left_bare = false, right_bare = false;  // each side a length alone ("the 5-day")
   // "... crosses above the signal line while both are below zero": the two lines just compared.
   if (peek() == "both" && first_left_ && ref_.last && ref_.last->at("right").at("indicator") != "value") {
     ++i_;
@@ -989,6 +1017,7 @@ void ConditionReader::read_conditions(json::array& all) {
     lefts = {ref_.last->at("left").as_object(), ref_.last->at("right").as_object()};
   } else if (std::optional<json::object> left = (accept("both"), operand())) {
     // "both the 20 EMA and the 50 EMA are above ...": the list comes below.
+    left_bare = bare_length_;
     lefts.push_back(*left);
     // "EMA(8)/EMA(34) cross up", "the 20/50 EMA": the two values first, the cross after.
     if (peek() == "/") {
@@ -1072,6 +1101,7 @@ void ConditionReader::read_conditions(json::array& all) {
     const bool both = accept("both");
     if (lefts.size() == 1) comparing_left_ = lefts.front(), comparing_op_ = *op;
     right = operand();
+    right_bare = bare_length_;
     comparing_left_.reset(), comparing_op_.reset();
     if (right) {
       rights.push_back(*right);
@@ -1124,6 +1154,14 @@ void ConditionReader::read_conditions(json::array& all) {
       rights.front().at("indicator") == "value") {
     const auto l = average_named_before(lefts.front().at("value").to_number<double>());
     const auto r = average_named_before(rights.front().at("value").to_number<double>());
+    if (l && r && *l != *r) lefts = {*l}, rights = {*r};
+  }
+  // "the 5-day EMA crosses above the 20-day EMA ... sell when the 5-day crosses below the 20-day": two
+  // bare lengths compared with each other that are exactly the two averages just compared are those
+  // averages. One bare length alone ("close < 50d") stays the simple average.
+  if (left_bare && right_bare && lefts.size() == 1 && rights.size() == 1) {
+    const auto l = average_named_before(lefts.front().at("period").to_number<double>());
+    const auto r = average_named_before(rights.front().at("period").to_number<double>());
     if (l && r && *l != *r) lefts = {*l}, rights = {*r};
   }
   for (const json::object& left : lefts) {

@@ -67,6 +67,7 @@ class ConditionReader {
   bool bare_cross_ = false;
   bool crossed_back_ = false;  // "crosses back" with no way said
   bool slope_ = false;
+  bool bare_length_ = false;  // the value just read was a length alone ("the 50-day"), taken as an SMA
   std::optional<std::string> the_number_;  // the value was written "the 200", which may mean an average  // the comparison is with the value itself a bar back ("is rising")
   // The value and comparison whose other side is being read: "the close is above it".
   std::optional<boost::json::object> comparing_left_;
@@ -102,6 +103,7 @@ class ConditionReader {
   void macd_lengths();
   boost::json::object bands(const std::string& output, std::optional<int> length);
   std::optional<int> shift_after();
+  std::optional<int> close_before();
 };
 
 }  // namespace vantrel::prompt

@@ -22,6 +22,11 @@ std::string read_symbol(const std::string& original, std::string& text);
 // shorthand ("x-over", "thru", "mid band") as plain words.
 std::string normalized_text(std::string text);
 
+// Runs of closes ("3 higher closes in a row", "closes lower three days in a
+// row") written out as the comparisons of each close with the one before.
+// Part of normalized_text.
+std::string spelled_runs(const std::string& text);
+
 // The broker's bar-size text ("1 day", "30 mins", ...), or "" when none is named.
 std::string read_timeframe(std::string& text);
 

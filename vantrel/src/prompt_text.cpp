@@ -266,7 +266,7 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bgots\b)"), "gets"}};
   if (text.find("s ") != std::string::npos)
     for (const auto& [pattern, replacement] : present) text = std::regex_replace(text, pattern, replacement);
-  return macd_lengths_after(text);
+  return macd_lengths_after(spelled_runs(text));
 }
 
 }  // namespace vantrel::prompt

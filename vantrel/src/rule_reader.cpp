@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "condition_reader.hpp"
 #include "prompt_parts.hpp"
@@ -100,7 +101,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     return match(Role::exit, 1);
   if ((w == "get" || w == "getting" || w == "stop") && at(1) == "out") return match(Role::exit, 2);
   if ((w == "i'm" || w == "im") && at(1) == "out") return match(Role::exit, 2);
-  if (w == "close" && (in(at(1), {"the", "it", "out", "everything", "positions"}) && !in(at(2), {"is", "crosses"})))
+  // "the close the day before", "yesterday's close": the price, not the verb.
+  const bool close_noun = in(prev, {"the", "a", "its", "today's", "yesterday's", "previous", "prior", "last", "daily", "weekly", "monthly"});
+  if (w == "close" && !close_noun && (in(at(1), {"the", "it", "out", "everything", "positions"}) && !in(at(2), {"is", "crosses"})))
     return match(Role::exit, at(1) == "the" ? 3 : 2);
   if (w == "close" && in(at(1), {"when", "once", "if", "on"}) && (i == 0 || in(prev, {",", ".", "and", "then", "i", ":"})))
     return match(Role::exit, 1);
@@ -164,7 +167,7 @@ bool trailing_connector(const Tokens& t, std::size_t k, std::size_t from) {
   // "... and the close is above it": "it" after a comparison is the value compared with.
   if (in(t[k], {"it", "them"}) && k > from &&
       in(t[k - 1], {"above", "below", "over", "under", "than", "through", "thru", "crosses", "cross", "reaches", "hits",
-                    "touches", "beneath"}))
+                    "touches", "beneath", "before"}))
     return false;
   if (in(t[k], {"bar", "bars", "candle", "candles"}) && k > from &&
       (in(t[k - 1], {"previous", "prior", "last", "a", "one"}) || is_number(t[k - 1])))
@@ -271,6 +274,7 @@ struct ReadClause {
   bool joins = false;          // "when both are true": the conditions said just before
   bool otherwise = false;      // "otherwise flat": out whenever the entry's condition does not hold
   bool restricts = false;      // "but only in the first hour": a restriction that must be read
+  bool restates = false;       // ", meaning ...": the rule before, said again in other words
 };
 
 bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
@@ -670,13 +674,24 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   std::vector<ReadClause> read;
   const std::vector<Clause> clauses = clauses_of(t);
   // The role of a loosely worded rule that the next words define precisely.
-  bool loose = false;
+  bool loose = false, restating_next = false;
   Role defined_role = Role::none;
   for (std::size_t n = 0; n < clauses.size(); ++n) {
     Clause c = clauses[n];
     const std::size_t marker = definition_marker(t, c.begin);
     const bool defines = marker > 0 && loose;
-    if (defines) c.begin += marker;
+    // "buy when it closes lower 3 days in a row, meaning the close is below the previous close": after
+    // a rule that was read, the words say it again, and may not say more.
+    bool restates = marker > 0 && !loose && !read.empty() && read.back().condition &&
+                    (t[c.begin] == "meaning" || (t[c.begin] == "that" && t[c.begin + 1] == "is") ||
+                     (t[c.begin] == "in" && t[c.begin + 1] == "other"));
+    if (defines || restates) c.begin += marker;
+    // "..., that is, the close is below ...": the marker a clause of its own, the words in the next.
+    if (restates && c.begin >= c.end) {
+      restating_next = true;
+      continue;
+    }
+    restates = restates || std::exchange(restating_next, false);
     std::optional<ReadClause> rc;
     try {
       if (c.begin < c.end) rc = read_clause(c);
@@ -700,12 +715,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       throw;
     }
     if (defines && rc && rc->role == Role::none && rc->condition && defined_role != Role::none) rc->role = defined_role;
+    if (restates && rc && rc->role == Role::none && rc->condition) rc->restates = true;
     if (defines || (rc && (rc->role != Role::none || rc->condition))) loose = false;
     if (rc) read.push_back(std::move(*rc));
   }
 
   // Pair conditions and roles that stand in neighbouring clauses of a sentence.
-  std::vector<ReadClause> rules, role_only, otherwise;
+  std::vector<ReadClause> rules, role_only, otherwise, restated;
   // Conditions said before "when both are true" and waiting for it.
   std::vector<json::array> unclaimed;
   const auto joined_later = [&](std::size_t k) {
@@ -715,6 +731,16 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     ReadClause& rc = read[k];
     if (rc.otherwise) {
       otherwise.push_back(std::move(rc));
+      continue;
+    }
+    if (rc.restates) {
+      const json::array* before = !unclaimed.empty() ? &unclaimed.back()
+                                  : !rules.empty() && rules.back().condition->size() == 1 ? &rules.back().condition->at(0).as_array()
+                                                                                          : nullptr;
+      const bool said_before = before && rc.condition->size() == 1 &&
+                               std::all_of(rc.condition->at(0).as_array().begin(), rc.condition->at(0).as_array().end(),
+                                           [&](const json::value& c) { return std::find(before->begin(), before->end(), c) != before->end(); });
+      if (!said_before) refuse_words(t, rc.begin, rc.end, "says more than the rule before it: make it part of the rule");
       continue;
     }
     if (rc.joins) {
@@ -790,6 +816,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         unclaimed.push_back(rc.condition->at(0).as_array());
         continue;
       }
+      // "I've noticed that three down days in a row often mark a bottom. So buy when ...": the idea,
+      // said before (or after) the rule that spells it out, adds nothing; checked once all rules are read.
+      if (rc.condition->size() == 1) {
+        restated.push_back(std::move(rc));
+        continue;
+      }
       refuse_words(t, rc.begin, rc.end, "a condition without a buy, sell or exit");
     }
     // A role alone: its condition may stand in the clause before (already paired) or after.
@@ -811,6 +843,16 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     role_only.push_back(std::move(rc));
   }
   if (!unclaimed.empty()) throw StrategyParseError("conditions were given without a buy, sell or exit");
+  for (const ReadClause& r : restated) {
+    const json::array& said = r.condition->at(0).as_array();
+    const bool spelled_out = std::any_of(rules.begin(), rules.end(), [&](const ReadClause& rule) {
+      return rule.condition && std::any_of(rule.condition->begin(), rule.condition->end(), [&](const json::value& alternative) {
+               const json::array& all = alternative.as_array();
+               return std::all_of(said.begin(), said.end(), [&](const json::value& c) { return std::find(all.begin(), all.end(), c) != all.end(); });
+             });
+    });
+    if (!spelled_out) refuse_words(t, r.begin, r.end, "a condition without a buy, sell or exit");
+  }
   const auto is_entry = [](Role r) { return r == Role::long_entry || r == Role::short_entry || r == Role::entry || r == Role::only_entry; };
   // "I want to buy breakouts. The close has to cross above the 50-bar high.":
   // with no entry rule written out, what must hold is the entry itself.

@@ -1,0 +1,106 @@
+// Rules and conditions in the many ways traders word them: each wording is read
+// as the plain rule beside it, and its near misses are refused.
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace rule_wording {
+
+namespace json = boost::json;
+
+struct Wording {
+  const char* written;
+  const char* plain;  // the same strategy in the reader's plainest words
+};
+
+class ReadsLikeThePlainRule : public testing::TestWithParam<Wording> {};
+
+TEST_P(ReadsLikeThePlainRule, GivesTheSameStrategy) {
+  const json::object written = vantrel::parse_strategy(json::value(GetParam().written));
+  const json::object plain = vantrel::parse_strategy(json::value(GetParam().plain));
+  EXPECT_EQ(written, plain) << json::serialize(written) << "\n" << json::serialize(plain);
+}
+
+const Wording pairs_of_lengths[] = {
+    // Two bare lengths compared with each other that are exactly the averages just compared are those averages.
+    {"SBUX: buy when the 5-day EMA crosses above the 20-day EMA, sell when the 5-day crosses below the 20-day.",
+     "SBUX: buy when the 5-day EMA crosses above the 20-day EMA, sell when the 5-day EMA crosses below the 20-day EMA."},
+    {"XOM: buy each time the 10-day EMA crosses the 40-day EMA from below; exit when the 10-day is under the 40-day.",
+     "XOM: buy when the 10-day EMA crosses above the 40-day EMA; exit when the 10-day EMA is below the 40-day EMA."},
+    {"MSFT: go long when the 20-day EMA is above the 50-day EMA. Out when the 50-day crosses above the 20-day.",
+     "MSFT: go long when the 20-day EMA is above the 50-day EMA. Out when the 50-day EMA crosses above the 20-day EMA."},
+    // A single bare length, or a pair of other lengths, stays the simple average.
+    {"INTC: buy when the 10-day EMA crosses above the 30-day EMA. Sell when the close drops below the 30-day.",
+     "INTC: buy when the 10-day EMA crosses above the 30-day EMA. Sell when the close drops below the 30-day SMA."},
+    {"INTC: buy when the 10-day EMA crosses above the 30-day EMA. Sell when the 10-day crosses below the 50-day.",
+     "INTC: buy when the 10-day EMA crosses above the 30-day EMA. Sell when the 10-day SMA crosses below the 50-day SMA."},
+};
+INSTANTIATE_TEST_SUITE_P(PairsOfLengths, ReadsLikeThePlainRule, testing::ValuesIn(pairs_of_lengths));
+
+#define RUN_DOWN_3                                                                                            \
+  "buy when the close < yesterday's close and the close 1 days ago < the close 2 days ago and the close 2 " \
+  "days ago < the close 3 days ago"
+
+const Wording runs[] = {
+    // A run of closes is each close against the one before, back to the first of the run.
+    {"IWM: buy when it closes lower 3 days in a row. Sell after 5 days.", "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    {"IWM: buy after three down days in a row. Sell after 5 days.", "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    {"IWM: buy on 3 consecutive down closes, sell after 5 days.", "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    {"IWM: 3 straight lower closes -> buy. exit after 5 bars", "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    // Said again in other words ("meaning ...", in parentheses), the run stays one run.
+    {"IWM: buy when it closes lower three days in a row, meaning each close is below the previous day's close. "
+     "Sell after 5 days.",
+     "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    {"IWM: buy when it closes lower three days in a row, meaning the close is below the previous day's close. "
+     "Sell after 5 days.",
+     "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    {"IWM: 3 lower closes in a row (each close < the one before) -> buy. sell after 5 days",
+     "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    // Spelled out step by step: "the day before", "before it" and "that one" go back from the close compared.
+    {"IWM: buy when today's close is below yesterday's close, yesterday's close is below the close the day before, "
+     "and that one is below the close before it. Sell after 5 days.",
+     "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    // The idea said before the rule that spells it out adds nothing.
+    {"IWM: I've noticed that three down days in a row often mark a bottom. So buy when today's close is below "
+     "yesterday's close, yesterday's close was below the close 2 days ago, and that one was below the close 3 days ago. "
+     "Sell after 5 days.",
+     "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
+    {"QQQ: short when the stock closed higher for 4 straight sessions; cover after 3 days.",
+     "QQQ: short when close > close 1 days ago and close 1 days ago > close 2 days ago and close 2 days ago > close 3 "
+     "days ago and close 3 days ago > close 4 days ago. Cover after 3 days."},
+    {"QQQ 1h: buy when there are 2 up bars in a row, sell after 5 bars.",
+     "QQQ 1h: buy when close > close 1 bars ago and close 1 bars ago > close 2 bars ago, sell after 5 bars."},
+    {"QQQ weekly: buy after 2 down weeks in a row, sell after 5 bars.",
+     "QQQ weekly: buy when close < last week's close and close 1 weeks ago < close 2 weeks ago, sell after 5 bars."},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, ReadsLikeThePlainRule, testing::ValuesIn(runs));
+
+class RefusedWording : public testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedWording, IsRefused) {
+  EXPECT_THROW(vantrel::parse_strategy(json::value(GetParam())), vantrel::StrategyParseError) << GetParam();
+}
+
+const char* const unclear_runs[] = {
+    // No count, or no sign that the days follow each other.
+    "IWM: buy after a few down days in a row. Sell after 5 days.",
+    "IWM: buy after 3 down days. Sell after 5 days.",
+    // A run said of an indicator, or in days on intraday bars.
+    "IWM: buy when RSI closes lower 3 days in a row. Sell after 5 days.",
+    "IWM 1h: buy when it closes lower 3 days in a row. Sell after 5 bars.",
+    // A restatement that goes the other way, or says more than the run.
+    "IWM: 3 higher closes in a row (each close < the one before) -> buy. sell after 5 days",
+    "IWM: buy when it closes lower three days in a row, meaning each close is above the previous close. Sell after 5 days.",
+    "IWM: buy when it closes lower three days in a row, that is, the close is below the 50-day SMA. Sell after 5 days.",
+    // The idea alone, or not the rule that follows.
+    "IWM: I've noticed that four down days in a row often mark a bottom. So buy when today's close is below "
+    "yesterday's close, yesterday's close was below the close 2 days ago, and that one was below the close 3 days ago. "
+    "Sell after 5 days.",
+    // "That one" after a line could be either side; "the close before it" needs a close before it.
+    "IWM: buy when the close is above the 50-day SMA, and that one is above the 200-day SMA. Sell after 5 days.",
+    "IWM: buy when RSI(14) is below the close before it. Sell after 5 days.",
+};
+INSTANTIATE_TEST_SUITE_P(UnclearRuns, RefusedWording, testing::ValuesIn(unclear_runs));
+
+}  // namespace rule_wording
