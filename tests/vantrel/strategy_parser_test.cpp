@@ -607,6 +607,12 @@ TEST_P(RefusesStrategy, SaysWhatIsWrong) {
 }
 
 const Unreadable unreadable[] = {
+    // A second setting of an indicator that takes one length would be dropped unread.
+    {"AAPL: buy when RSI(7, 2) < 20, sell when RSI(7) > 70.",
+     "could not read 'buy when rsi (7, 2) < 20': the RSI takes one length, e.g. (14) at '(7, 2) < 20'"},
+    {"AAPL: buy when the close crosses above the SMA (period 50, width 2), sell after 5 bars.",
+     "could not read 'buy when the close crosses above the sma (period 50, width 2)': a moving average takes one length, "
+     "e.g. (14) at '(period 50, width 2)'"},
     {nullptr, "no strategy given: the prompt is null"},
     {42, "the strategy prompt must be a text"},
     {"   ", "the strategy prompt is empty"},
@@ -852,6 +858,20 @@ const SaidOtherwise said_otherwise[] = {
      "META: go short when the RSI(14) falls under 70, cover when it rises above 40."},
     {"UNH: buy when the close dips below the 20-day SMA from above, sell when it climbs over the 50-day SMA from below.",
      "UNH: buy when the close dips below the 20-day SMA, sell when it climbs over the 50-day SMA."},
+    // Settings said with their names, in parentheses or after "with".
+    {"AMZN: short when the close crosses below the lower Bollinger Band with period 10 and width 2.5, cover when the "
+     "close crosses above the middle band.",
+     "AMZN: short when the close crosses below the lower Bollinger Band (10, 2.5), cover when the close crosses above "
+     "the middle band."},
+    {"PFE: buy when the low drops under the lower Bollinger band (period 30, width 1.5), sell when the high goes above "
+     "the middle band.",
+     "PFE: buy when the low drops under the lower Bollinger band (30, 1.5), sell when the high goes above the middle band."},
+    {"JPM: buy when the close drops below the lower band (15 periods, 2.5 standard deviations). Sell after 5 days.",
+     "JPM: buy when the close drops below the lower band (15, 2.5). Sell after 5 days."},
+    {"NFLX: buy if RSI with period 7 goes above 80, sell when it is back under 50.",
+     "NFLX: buy if RSI(7) goes above 80, sell when it is back under 50."},
+    {"KO: buy when the close crosses above the SMA with length 50 and RSI(14) is above 50. Sell after 5 days.",
+     "KO: buy when the close crosses above the SMA(50) and RSI(14) is above 50. Sell after 5 days."},
     // A sign change said as a move between signs.
     {"AMD: buy when the MACD histogram goes from negative to positive, sell when it flips from positive to negative.",
      "AMD: buy when the MACD histogram turns positive, sell when it turns negative."},

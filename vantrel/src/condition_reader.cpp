@@ -126,9 +126,62 @@ std::optional<int> ConditionReader::length_word() {
   return n;
 }
 
+// "(period 20, width 2.5)", "with period 20 and width 2", "(20 period, 2 standard deviations)":
+// each setting said with its name. Nothing is read unless every number has its name.
+std::vector<double> ConditionReader::named_settings() {
+  const std::size_t start = i_;
+  const bool parenthesis = accept("(");
+  if (!parenthesis && in(peek(), {"with", "using"})) {
+    ++i_;
+    accept_any({"a", "the"});
+  }
+  std::optional<double> length, width;
+  const auto take = [](std::optional<double>& into, const std::string& number) {
+    if (into) return false;
+    into = std::stod(number);
+    return true;
+  };
+  bool read = true;
+  for (std::size_t before_joint = i_; read;) {
+    const bool length_name = in(peek(), {"period", "length", "lookback", "len"});
+    const bool width_name = in(peek(), {"width", "deviation", "deviations", "std", "stdev", "sd", "multiplier", "mult"}) ||
+                            (peek() == "standard" && in(peek(1), {"deviation", "deviations"}));
+    if (length_name || width_name) {
+      i_ += peek() == "standard" ? 2 : 1;
+      accept_any({"of", "=", ":", "is"});
+      read = is_number(peek()) && take(length_name ? length : width, peek());
+      ++i_;
+    } else if (is_number(peek()) && in(peek(1), {"standard", "deviations", "deviation", "std", "sd"})) {
+      read = take(width, peek());
+      i_ += peek(1) == "standard" ? 3 : 2;
+    } else if (const auto n = is_number(peek()) && is_length_unit(peek(1)) ? in_bars(peek(), peek(1)) : std::nullopt) {
+      read = take(length, std::to_string(*n));
+      i_ += 2;
+    } else if (length || width) {
+      // "with length 50 and RSI above 50": the settings ended before the joint.
+      i_ = before_joint;
+      break;
+    } else {
+      read = false;
+    }
+    before_joint = i_;
+    if (!accept(",") && !accept("and")) break;
+  }
+  if (read && parenthesis) read = accept(")");
+  // A width alone has no length to go with: the other readers, or the refusal, have it.
+  if (!read || !length) {
+    i_ = start;
+    return {};
+  }
+  std::vector<double> values{*length};
+  if (width) values.push_back(*width);
+  return values;
+}
+
 // Settings after an indicator's name: "(20, 2)", a bare "50", "over 14 periods",
 // "with 20 periods and 2.5 standard deviations".
 std::vector<double> ConditionReader::settings() {
+  if (std::vector<double> named = named_settings(); !named.empty()) return named;
   std::vector<double> values;
   if (peek() == "(") {
     std::size_t k = 1;
@@ -170,8 +223,19 @@ std::vector<double> ConditionReader::settings() {
   return values;
 }
 
+// The settings of an indicator that has one length: in "RSI(7, 2)" the 2 would be dropped unread.
+std::vector<double> ConditionReader::one_length(const char* what) {
+  const std::size_t start = i_;
+  std::vector<double> values = settings();
+  if (values.size() > 1) {
+    i_ = start;
+    fail(std::string(what) + " takes one length, e.g. (14)");
+  }
+  return values;
+}
+
 json::object ConditionReader::moving_average(const char* kind, std::optional<int> length) {
-  const std::vector<double> after = settings();
+  const std::vector<double> after = one_length("a moving average");
   if (!after.empty()) length = whole(after.front(), "moving-average length");
   // "sell when it gets back to the SMA": the one such average named before.
   if (!length) {
@@ -485,20 +549,20 @@ std::optional<json::object> ConditionReader::single_operand() {
     accept("line");
     if (in(name, {"average", "avg"}) && accept("true")) {
       if (!accept("range")) fail("expected 'average true range'");
-      const std::vector<double> after = settings();
+      const std::vector<double> after = one_length("the ATR");
       return json::object{{"indicator", "atr"}, {"period", after.empty() ? length.value_or(14) : whole(after[0], "ATR length")}};
     }
     return moving_average(exponential ? "ema" : "sma", length);
   }
   if (name == "rsi" || (name == "relative" && accept("strength") && accept("index"))) {
-    const std::vector<double> after = settings();
+    const std::vector<double> after = one_length("the RSI");
     if (!after.empty()) length = whole(after[0], "RSI length");
     // "RSI(2) under 10 ... sell when RSI is over 70": a later mention takes the length named before.
     if (length) ref_.last_rsi_period = *length;
     return json::object{{"indicator", "rsi"}, {"period", length.value_or(ref_.last_rsi_period.value_or(14))}};
   }
   if (name == "atr" || name == "atrs") {
-    const std::vector<double> after = settings();
+    const std::vector<double> after = one_length("the ATR");
     return json::object{{"indicator", "atr"}, {"period", after.empty() ? length.value_or(14) : whole(after[0], "ATR length")}};
   }
   if (name == "macd") {

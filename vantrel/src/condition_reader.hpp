@@ -97,6 +97,8 @@ class ConditionReader {
   int whole(double x, const char* what) const;
   std::optional<int> length_word();
   std::vector<double> settings();
+  std::vector<double> named_settings();
+  std::vector<double> one_length(const char* what);
   boost::json::object moving_average(const char* kind, std::optional<int> length);
   boost::json::object macd(const std::string& output);
   // MACD lengths written after its name or its part: "(12, 26, 9)", "12/26/9". Later mentions take them.
