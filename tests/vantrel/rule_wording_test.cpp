@@ -103,4 +103,41 @@ const char* const unclear_runs[] = {
 };
 INSTANTIATE_TEST_SUITE_P(UnclearRuns, RefusedWording, testing::ValuesIn(unclear_runs));
 
+const Wording roles_by_place[] = {
+    // A condition right after the heading, with no entry rule and a way out, is the entry.
+    {"AMD 15m: ema8 crosses above ema21 while rsi14 > 50. exit ema8 < ema21.",
+     "AMD 15m: buy when ema8 crosses above ema21 while rsi14 > 50. exit when ema8 < ema21."},
+    {"XLE daily: close > 50 sma. exit after 8 bars. sl 3%", "XLE daily: buy when close > 50 sma. exit after 8 bars. sl 3%"},
+    {"SMH 2H breakout: close above 20-bar high. Trail 4%.", "SMH 2H: buy when the close is above the 20-bar high. Trail 4%."},
+    // A labelled filter joins every entry; so does "only if" opening a sentence of its own.
+    {"UNH weekly: close crosses above 20w EMA -> long. filter: rsi14 > 50. exit after 8 bars.",
+     "UNH weekly: buy when the close crosses above the 20-week EMA and RSI(14) > 50. exit after 8 bars."},
+    {"UNH: buy when close > 50 sma. Trend filter - close > 200 sma. exit after 8 bars.",
+     "UNH: buy when close > 50 sma and close > 200 sma. exit after 8 bars."},
+    {"UNH: buy when close > 50 sma or rsi < 30. Only if close > 200 sma. Exit after 8 bars.",
+     "UNH: buy when close > 50 sma and close > 200 sma, or when rsi < 30 and close > 200 sma. Exit after 8 bars."},
+    {"intc: buy when close > prev close, sell when close < 5 sma. only if close > sma 10 tho",
+     "INTC: buy when close > yesterday's close and close > 10 sma, sell when close < 5 sma."},
+    // A condition named as a filter by the words after it.
+    {"IWM 2h: I wait for the 8 EMA to be above the 21 EMA; that's my trend filter. Then I buy when RSI(14) crosses "
+     "above 50. Exit when the 8 EMA drops below the 21 EMA.",
+     "IWM 2h: buy when the 8 EMA is above the 21 EMA and RSI(14) crosses above 50. Exit when the 8 EMA drops below the "
+     "21 EMA."},
+};
+INSTANTIATE_TEST_SUITE_P(RolesByPlace, ReadsLikeThePlainRule, testing::ValuesIn(roles_by_place));
+
+const char* const roles_unclear[] = {
+    // A bare condition with nothing else to say its role: no heading, another entry, or no way out.
+    "XLE daily: close > 50 sma.",
+    "XLE daily: close > 50 sma. buy when RSI(14) < 30. exit after 8 bars.",
+    "XLE daily: close > 50 sma. close < 40 sma. exit after 3 bars",
+    "XLE daily. close > 50 sma. exit after 8 bars.",
+    // A misspelt role before the condition is no heading's condition.
+    "AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
+    // A filter with nothing to filter, or a filter's name with no condition before it.
+    "UNH: filter: rsi14 > 50. exit after 8 bars.",
+    "UNH: that's my trend filter. buy when RSI(14) < 30. exit after 8 bars.",
+};
+INSTANTIATE_TEST_SUITE_P(RolesUnclear, RefusedWording, testing::ValuesIn(roles_unclear));
+
 }  // namespace rule_wording

@@ -26,6 +26,12 @@ struct RoleMatch {
   std::size_t at = 0, length = 0;
 };
 
+// Words that open a value: "trend filter close > 200 sma" labels the condition after it.
+bool operand_start(const std::string& w) {
+  return is_number(w) || in(w, {"the", "close", "price", "rsi", "macd", "sma", "ema", "ma", "high", "low", "open", "upper",
+                                "lower", "middle", "bb", "bollinger"});
+}
+
 // The role a trading verb starts at tokens[i], or Role::none.
 RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   const auto at = [&](std::size_t k) -> const std::string& {
@@ -55,6 +61,10 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     if (in(at(k), {"above", "below", "over", "under"})) return RoleMatch{Role::filter, i, 1};
     return {};
   }
+  // "filter: rsi14 > 50", "trend filter - close > 200 sma": a condition every entry must meet, labelled.
+  // The colon may also end the words the role is looked for in.
+  if (in(w, {"filter", "filters"}) && i + 1 < t.size() && in(t[i + 1], {":", "-", "="})) return RoleMatch{Role::filter, i, 2};
+  if (w == "filter" && in(prev, {"trend", "regime"}) && i + 1 < end && operand_start(t[i + 1])) return RoleMatch{Role::filter, i, 1};
   // "the signal to buy is ...", "my buy signal is ...", "entry trigger:": a role named as a noun.
   if (in(w, {"signal", "trigger"}) && at(1) == "to" && in(at(3), {"is", ":", "=", "comes"})) {
     const RoleMatch inner = role_at(t, i + 2, end);
@@ -155,7 +165,7 @@ bool connector(const std::string& w) {
                 "i'm", "going", "gonna", "need", "needs", "my", "our", "your", "whole", "thing", "one", "same",
                 "stock", "shares", "breakout", "breakouts", "reversal", "mean", "reversion", "trend", "following",
                 "quick", "fast", "everything", "trades", "positions", "can", "test", "backtest", "but", "early", "good",
-                "great", "nice", "classic", "clean", "reliable", "valid", "solid", "decent", "so"});
+                "great", "nice", "classic", "clean", "reliable", "valid", "solid", "decent", "so", "tho", "though"});
 }
 
 // A connector at the end of a condition, unless it ends a value: "than on the
@@ -275,6 +285,7 @@ struct ReadClause {
   bool otherwise = false;      // "otherwise flat": out whenever the entry's condition does not hold
   bool restricts = false;      // "but only in the first hour": a restriction that must be read
   bool restates = false;       // ", meaning ...": the rule before, said again in other words
+  bool bare = false;           // a condition alone, no word before it
 };
 
 bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
@@ -330,6 +341,15 @@ std::size_t definition_marker(const Tokens& t, std::size_t k) {
     if (n == m.size()) return n + (k + n < t.size() && in(t[k + n], {":", ","}) ? 1 : 0);
   }
   return 0;
+}
+
+// "that's my trend filter", "this is the filter": the words name the condition before as a filter.
+bool names_filter(const Tokens& t, std::size_t from, std::size_t to) {
+  std::size_t k = from;
+  while (k < to && in(t[k], {"that's", "thats", "that", "this", "which", "it's", "is", "acts", "as", "serves", "works"})) ++k;
+  if (k == from) return false;
+  while (k < to && in(t[k], {"my", "his", "her", "their", "our", "the", "a", "trend", "regime", "entry"})) ++k;
+  return k + 1 == to && in(t[k], {"filter", "filters"});
 }
 
 // "both are true", "all three hold", "these conditions are met": the rule's
@@ -511,7 +531,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         std::size_t n = 0;
         while (n < lead.size() && from + n < to && t[from + n] == lead[n]) ++n;
         if (n == lead.size()) {
-          rc.further = true;
+          // "Buy when A. Only if B.": "only" opening a sentence of its own is a filter of every entry.
+          if (lead[0] == "only" && (c.begin == 0 || sentence_end(t[c.begin - 1]))) rc.role = Role::filter;
+          else rc.further = true;
           from += n;
           break;
         }
@@ -560,6 +582,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       rc.joins = true;
       return rc;
     }
+    rc.bare = rc.role == Role::none && from == c.begin && !rc.opens_with_when;
     if (from < to) {
       try {
         // "only when the market is in an uptrend", "if the sector is strong": a condition
@@ -678,6 +701,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   Role defined_role = Role::none;
   for (std::size_t n = 0; n < clauses.size(); ++n) {
     Clause c = clauses[n];
+    // "he waits for the 8 EMA to be above the 21 EMA; that's his trend filter": the condition before is a filter.
+    if (names_filter(t, c.begin, c.end)) {
+      if (read.empty() || read.back().role != Role::none || !read.back().condition || read.back().further)
+        refuse_words(t, c.begin, c.end, "a filter of what? Say its condition");
+      // "I wait for X; that's my filter": a state that must hold, not an event before the rule.
+      read.back().role = Role::filter;
+      read.back().after = false;
+      continue;
+    }
     const std::size_t marker = definition_marker(t, c.begin);
     const bool defines = marker > 0 && loose;
     // "buy when it closes lower 3 days in a row, meaning the close is below the previous close": after
@@ -843,7 +875,24 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     role_only.push_back(std::move(rc));
   }
   if (!unclaimed.empty()) throw StrategyParseError("conditions were given without a buy, sell or exit");
-  for (const ReadClause& r : restated) {
+  const bool entry_written = std::any_of(rules.begin(), rules.end(), [](const ReadClause& r) {
+    return r.role == Role::long_entry || r.role == Role::short_entry || r.role == Role::entry || r.role == Role::only_entry;
+  });
+  const bool way_out = has_exit_order || std::any_of(rules.begin(), rules.end(), [](const ReadClause& r) { return r.role == Role::exit; });
+  // "AMD 15m: ema8 crosses above ema21 while rsi14 > 50. exit ema8 < ema21.": the condition right after
+  // the prompt's heading, with no entry rule anywhere and a way out given, is the entry.
+  const auto opens_prompt = [&](const ReadClause& r) {
+    if (!r.bare || r.begin == 0 || t[r.begin - 1] != ":") return false;
+    for (std::size_t k = r.begin - 1; k > 0; --k)
+      if (sentence_end(t[k - 1]) || is_trading_word(t[k - 1]) || role_at(t, k - 1, r.begin - 1).role != Role::none) return false;
+    return true;
+  };
+  for (ReadClause& r : restated) {
+    if (!entry_written && way_out && opens_prompt(r) && restated.size() == 1) {
+      r.role = Role::entry;
+      rules.insert(rules.begin(), std::move(r));
+      break;
+    }
     const json::array& said = r.condition->at(0).as_array();
     const bool spelled_out = std::any_of(rules.begin(), rules.end(), [&](const ReadClause& rule) {
       return rule.condition && std::any_of(rule.condition->begin(), rule.condition->end(), [&](const json::value& alternative) {
