@@ -81,6 +81,26 @@ const Phrasing phrasings[] = {
     {"I never hold more then 9 bars though", R"({"exit_after_bars":9})"},
     {"sell after one day", R"({"exit_after_bars":1})"},
     {"exit after 8 bars or at a 2% stop, whichever comes first", R"({"exit_after_bars":8})"},
+    // Thousands and millions after the dollar sign, as a phrase of their own; shares counted in thousands
+    // or written short.
+    {"$75k", R"({"initial_capital":75000})"},
+    {"$ 30 k, 10% per trade", R"({"initial_capital":30000,"position_size_pct":10})"},
+    {"$1.5m", R"({"initial_capital":1500000})"},
+    {"3k shares", R"({"position_size_shares":3000})"},
+    {"1.5k shares per trade", R"({"position_size_shares":1500})"},
+    {"150 shrs", R"({"position_size_shares":150})"},
+    {"40 sh", R"({"position_size_shares":40})"},
+    // An amount corrected with an explicit word: the correction replaces the amount of its kind before it.
+    {"start with $50k... actually make that $80k", R"({"initial_capital":80000})"},
+    {"a $20,000 account, no wait, $25,000", R"({"initial_capital":25000})"},
+    {"commission 0.1%, or rather 0.05%", R"({"commission_pct":0.05})"},
+    {"25k acct, 10% per trade. correction: 15%", R"({"initial_capital":25000,"position_size_pct":15})"},
+    // A share in words restated as a percent: the percent says it exactly.
+    {"about a quarter of my equity, say 25%", R"({"position_size_pct":25})"},
+    {"put a third of the account in (33%)", R"({"position_size_pct":33})"},
+    {"use a third of my capital, let's say 35%", R"({"position_size_pct":35})"},
+    // A percent after the share that belongs to something else is not its restatement.
+    {"trade a quarter of my equity, 0.1% commission", R"({"position_size_pct":25,"commission_pct":0.1})"},
     // The side said on its own agrees with the settings_rules.
     {"long only", R"({})"},
     {"Long-only.", R"({})"},
@@ -120,7 +140,11 @@ TEST(SettingsWording, TheSideSaidAloneDecidesAndMustAgree) {
 // and a third of the equity has no exact share.
 TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
   for (const char* words : {"risk a quarter of my equity", "risk 1% per trade", "a 20 day exit", "trade a third of my equity",
-                            "expect 1% per trade", "aim for 3% per trade", "2% per trade max loss"}) {
+                            "expect 1% per trade", "aim for 3% per trade", "2% per trade max loss",
+                            // Two capitals without a word that corrects; a correction with nothing before it to
+                            // correct; a percent that does not restate the share in words; part of a share.
+                            "$50k account, $80k", "use a $50k account and $80k", "actually make that $80k",
+                            "about a third of my account, let's say 50%", "2.5 shares"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

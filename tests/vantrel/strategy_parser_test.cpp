@@ -792,11 +792,12 @@ const Unreadable unreadable[] = {
     // A line to reach without the side it is reached from is refused, never dropped beside a stop.
     {"XOM daily. Buy when the close crosses below the lower BB (20, 2). Exit at the middle band. Stop 4 percent.",
      "could not read 'exit at the middle band': expected a comparison such as 'crosses above' or 'is below'"},
-    // The way alone the same way as the cross before says no cross; the side of a trade misspelt is never mended.
+    // The way alone the same way as the cross before says no cross; the side of a trade misspelt other than by
+    // two letters swapped is never mended.
     {"brk.b daily: 20 ema crosses 50 ema up -> long. up -> out.",
      "could not read 'up -> out': the same way as the cross before: say which cross at 'up'"},
-    {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
-     "could not read 'shrot when rsi (14) > 70': a condition without a buy, sell or exit"},
+    {"AAPL: shot when RSI(14) > 70, cover when RSI(14) < 30.",
+     "could not read 'shot when rsi (14) > 70': a condition without a buy, sell or exit"},
     // Rules that no bar can meet: a misreading or a slip, never a strategy to test.
     {"CAT daily: RSI(14) crosses above 30 -> long. 3 x below 8 -> out.",
      "the exit rule compares two numbers (3E0 and 8E0): say what each one is, e.g. '3 EMA crosses below 8 EMA'"},
@@ -846,6 +847,19 @@ const SaidOtherwise said_otherwise[] = {
      "QQQ: buy when the close crosses above the 20 EMA, sell when it crosses below."},
     {"SPY: buy when RSI(2) < 10 and price is abvoe the 200 SMA, exit when RSI(2) > 70. Take proft at 6%, stpo 3%.",
      "SPY: buy when RSI(2) < 10 and price is above the 200 SMA, exit when RSI(2) > 70. Take profit at 6%, stop 3%."},
+    // The side of the trade with two neighbouring letters swapped: no other word is written so.
+    {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.", "AAPL: short when RSI(14) > 70, cover when RSI(14) < 30."},
+    {"AAPL: lnog when RSI(14) < 30, sell when RSI(14) > 70.", "AAPL: long when RSI(14) < 30, sell when RSI(14) > 70."},
+    // A letter added to a long word of the reader's own.
+    {"MSFT weekly: buy when the close crosses above the 30-week moveing average, sell when it crosses back below. "
+     "Commision 0.1%.",
+     "MSFT weekly: buy when the close crosses above the 30-week moving average, sell when it crosses back below. "
+     "Commission 0.1%."},
+    // A unit given once in parentheses after the numbers it belongs to.
+    {"SPY 5m: ema 5 x above ema 13 -> buy, x below -> sell. tp 0.4 sl 0.2 (%)",
+     "SPY 5m: ema 5 x above ema 13 -> buy, x below -> sell. tp 0.4% sl 0.2%"},
+    {"SPY 5m: ema 5 x above ema 13 -> buy, x below -> sell. sl: 0.3, tp: 0.9 (in %)",
+     "SPY 5m: ema 5 x above ema 13 -> buy, x below -> sell. sl 0.3%, tp 0.9%"},
     // "then" for "than" after a comparative.
     {"XOM: buy when the close is higher then the 50-day SMA, sell when it is lower then the 50-day SMA.",
      "XOM: buy when the close is higher than the 50-day SMA, sell when it is lower than the 50-day SMA."},
@@ -937,11 +951,12 @@ const SaidOtherwise said_otherwise[] = {
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsAsPlainWords, testing::ValuesIn(said_otherwise));
 
-// Swaps that would change the side of the trade, the way of a cross said twice against itself, and a
-// period that is not the bar's stay refused.
-TEST(ParseStrategy, MendsNoSideAndNoContraryWay) {
-  for (const char* prompt : {"AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
-                             "AAPL: lnog when RSI(14) < 30, sell when RSI(14) > 70.",
+// Slips in the side of the trade other than two letters swapped, the way of a cross said twice against
+// itself, and a period that is not the bar's stay refused.
+TEST(ParseStrategy, MendsNoOtherSlipOfTheSideAndNoContraryWay) {
+  for (const char* prompt : {"AAPL: shot when RSI(14) > 70, cover when RSI(14) < 30.",
+                             "AAPL: shorrt when RSI(14) > 70, cover when RSI(14) < 30.",
+                             "AAPL: lng when RSI(14) < 30, sell when RSI(14) > 70.",
                              "AAPL: buy when RSI(14) crosses below 30 from below, sell when RSI(14) > 70.",
                              "AAPL: buy when RSI(14) drops below 30 from below, sell when RSI(14) rises above 70 from above.",
                              // "Again" and "back" after the same cross the same way contradict each other.

@@ -1,6 +1,7 @@
 // Bar size and the money and risk settings of a strategy prompt.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <regex>
 #include <set>
@@ -76,12 +77,12 @@ std::string read_timeframe(std::string& text) {
       {std::regex(R"(\b(\d+)\s*-?\s*(?:minutes?|mins?)\b(?!\s*(?:sma|ema|ma\b|moving|rsi|atr|high|low))" NOT_A_STYLE R"(|\s+(?:ago|later|before|earlier)\b)" R"()|\b(\d+)m\b)"), "1 min", " mins"},
       {std::regex(R"(\b(\d+)\s*-?\s*(?:hours?|hrs?)\b(?!\s*(?:sma|ema|ma\b|moving|rsi|atr|high|low))" NOT_A_STYLE R"(|\s+(?:ago|later|before|earlier)\b)" R"()|\b(\d+)h\b)"),
        "1 hour", " hours"},
-      {std::regex(R"(\bhourly\b)"), "1 hour", ""},
-      {std::regex(R"(\b(?:daily|1\s*-?\s*day\s+(?:bars?|candles?|chart|timeframe)|day\s+(?:bars|candles)|1d)\b)"),
+      {std::regex(R"(\b(?:hourly|hrly)\b)"), "1 hour", ""},
+      {std::regex(R"(\b(?:daily|dly|1\s*-?\s*day\s+(?:bars?|candles?|chart|timeframe)|day\s+(?:bars|candles)|1d)\b)"),
        "1 day", ""},
-      {std::regex(R"(\b(?:weekly|1\s*-?\s*week\s+(?:bars?|candles?|chart|timeframe)|week\s+(?:bars|candles)|1w|1\s*wk)\b)"),
+      {std::regex(R"(\b(?:weekly|wkly|1\s*-?\s*week\s+(?:bars?|candles?|chart|timeframe)|week\s+(?:bars|candles)|1w|1\s*wk)\b)"),
        "1 week", ""},
-      {std::regex(R"(\b(?:monthly|1\s*-?\s*month\s+(?:bars?|candles?|chart|timeframe)|month\s+(?:bars|candles)|1\s*mo)\b)"),
+      {std::regex(R"(\b(?:monthly|mthly|1\s*-?\s*month\s+(?:bars?|candles?|chart|timeframe)|month\s+(?:bars|candles)|1\s*mo)\b)"),
        "1 month", ""},
       {std::regex(R"(\b1\s*-?\s*(?:day|week|month)\b)"), "", "", true},
   };
@@ -102,6 +103,12 @@ std::string read_timeframe(std::string& text) {
   static const std::regex platform_month(R"(\bmn1\b)");
   text = std::regex_replace(text, platform_label, "$2$4$6$1$3$5");
   text = std::regex_replace(text, platform_month, "1mo");
+  // "msft d: close > ...", "spy w - ...": one letter in the header, where the ticker (blanked by now) opens
+  // the prompt, is the bar size. "m" is left alone: minutes or months.
+  static const std::regex header_letter(R"(^(\s*)([dhw])(?=\s*(?:[:,|]|-\s)))");
+  std::smatch letter;
+  if (std::regex_search(text, letter, header_letter))
+    text.replace(static_cast<std::size_t>(letter.position(2)), 1, letter[2] == "d" ? "daily" : letter[2] == "h" ? "hourly" : "weekly");
   std::set<std::string> found;
   for (const auto& size : sizes) {
     consume(text, size.pattern, [&](const std::smatch& m) {
@@ -177,11 +184,45 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 // "a 2% stop on every trade", "per position": every trade is how stops are set anyway.
 #define EVERY_TRADE R"((?:\s+(?:on|under|for|in|per|with)\s+(?:every|each|all|any|the|my)\s+(?:trades?|positions?|entry|entries))?)"
 
+// "use a $100k account... actually make that $200k", "stop 2%, no wait, 3%": an amount corrected with
+// an explicit word takes the place of the last amount of its kind before it. Without such a word, two
+// amounts for one field stay two, and are refused.
+void restate_corrections(std::string& text) {
+  static const std::regex correction(
+      R"((?:\.\.\.|[.,;:!-])?\s*\b(?:actually|correction|sorry|no\s+wait|scratch\s+that|or\s+rather|i\s+mean)\s*[,:]?\s*(?:,?\s*(?:make\s+(?:that|it)|change\s+(?:that|it)\s+to|let's\s+(?:say|do|make\s+it)|go\s+with)\s+)?(\$\s*\d[\d,]*(?:\.\d+)?(?:\s*(?:k|m)\b)?|\d+(?:\.\d+)?\s*(?:%|k\b)))");
+  if (text.find("actually") == std::string::npos && text.find("correction") == std::string::npos &&
+      text.find("sorry") == std::string::npos && text.find("no wait") == std::string::npos &&
+      text.find("scratch") == std::string::npos && text.find("rather") == std::string::npos &&
+      text.find("i mean") == std::string::npos)
+    return;
+  std::smatch m;
+  while (std::regex_search(text, m, correction)) {
+    const std::string amount = m[1].str();
+    const bool dollars = amount[0] == '$', percent = amount.back() == '%';
+    static const std::regex dollar_amount(R"(\$\s*\d[\d,]*(?:\.\d+)?(?:\s*(?:k|m)\b)?)"),
+        percent_amount(R"(\b\d+(?:\.\d+)?\s*%)"), thousands_amount(R"(\b\d+(?:\.\d+)?\s*k\b)");
+    const std::regex& kind = dollars ? dollar_amount : percent ? percent_amount : thousands_amount;
+    const std::string before = m.prefix().str();
+    std::smatch last, each;
+    for (auto from = before.cbegin(); std::regex_search(from, before.cend(), each, kind); from = each[0].second) last = each;
+    if (last.empty())
+      throw StrategyParseError("could not read '" + m.str() + "': it corrects no amount written before it");
+    const auto at = static_cast<std::size_t>(last[0].first - before.cbegin());
+    const auto corrected_at = static_cast<std::size_t>(m.position(0));
+    const auto corrected_length = static_cast<std::size_t>(m.length(0));
+    // The correction's punctuation stays: it still ends the phrase before.
+    const char lead = m.str().find_first_not_of(' ') != std::string::npos ? m.str()[m.str().find_first_not_of(' ')] : ' ';
+    blank(text, corrected_at, corrected_length);
+    if (std::string(".,;:!-").find(lead) != std::string::npos) text[corrected_at] = lead == '-' ? ',' : lead;
+    text.replace(at, static_cast<std::size_t>(last.length(0)), amount);
+  }
+}
+
 }  // namespace
 
 void read_settings(std::string& text, json::object& out) {
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
-  static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d+)\s*(?:shares?|shs)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
+  static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d+(?:\.\d+)?)\s*(k)?\s*(?:shares?|shs|shrs?|sh)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
   static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|positions?\b(?!\s+(?:size|of)\b))|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
   // "10% per trade", "put 20% on each trade": a share per trade as a phrase of its own or after a verb
   // of sizing; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
@@ -189,8 +230,10 @@ void read_settings(std::string& text, json::object& out) {
       R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|account|cash)\s+)?(?:per|a|each|every|on\s+(?:each|every|a))\s+(?:trade|position)\b(?=\s*(?:[.,;)]|$)))");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
   // "trade a quarter of my equity", "a tenth of the account": a share of the equity in words.
+  // "about a third of my account in, let's say 33%": a percent that restates the words says it exactly.
   static const std::regex fraction_size(
-      R"((?:\b(?:trade|use|put|invest|allocate|risk)\s+)?\b(?:a|one)\s+(quarter|third|fifth|tenth)s?\s+of\s+(?:my\s+|the\s+)?(?:equity|capital|account|cash)(?:\s+(?:per|on|in|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?)");
+      R"((?:\b(?:trade|use|put|invest|allocate|risk)\s+)?(?:\b(?:about|around|roughly|approximately)\s+)?\b(?:a|one)\s+(quarter|third|fifth|tenth)s?\s+of\s+(?:my\s+|the\s+)?(?:equity|capital|account|cash)(?:\s+(?:per|on|in|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position)|\s+in\b)?)"
+      R"((?:(?:\s*[,;:-]?\s*(?:(?:let's|lets|let\s+us)\s+say|say|call\s+it|so|i\.e\.?|that's|that\s+is|or)\s*,?|\s*\()\s*(?:about\s+|roughly\s+|~\s*)?(\d+(?:\.\d+)?)\s*%\s*\)?(?!\s*(?:stop|sl\b|tp\b|target|trail|take|profit|comm|fee|slip|loss)))?)");
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
   static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)"
       R"(|\bstart(?:ing)?\s+(?:the\s+|my\s+)?(?:account|capital|balance|equity)\s+(?:at|with|of)\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
@@ -204,6 +247,21 @@ void read_settings(std::string& text, json::object& out) {
 
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
+
+  restate_corrections(text);
+  // "tp 0.2 sl 0.1 (%)": a unit given once, after the numbers it is the unit of.
+  static const std::regex unit_after(R"(((?:\b[a-z]+\s*[:=]?\s*\d+(?:\.\d+)?\s*,?\s*){1,4})\(\s*(?:in\s+)?%\s*\))");
+  if (text.find('%') != std::string::npos) {
+    std::string out_text;
+    std::size_t last = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), unit_after); it != std::sregex_iterator(); ++it) {
+      static const std::regex number(R"((\d+(?:\.\d+)?))");
+      out_text += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) +
+                  std::regex_replace((*it)[1].str(), number, "$1%");
+      last = static_cast<std::size_t>(it->position(0) + it->length(0));
+    }
+    text = out_text + text.substr(last);
+  }
 
   consume(text, {"+"}, pair, [&](const std::smatch& m) {
     once("take_profit_pct", to_number(m[1]));
@@ -220,6 +278,23 @@ void read_settings(std::string& text, json::object& out) {
     once("slippage_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
   consume(text, {"slip"}, no_slippage, [&](const std::smatch&) { once("slippage_pct", 0.0); });
+  consume(text, {"quarter", "third", "fifth", "tenth"}, fraction_size, [&](const std::smatch& m) {
+    if (m.str().rfind("risk", 0) == 0)
+      throw StrategyParseError("the strategy uses risk-based sizing ('risk'), which the backtest does not have");
+    const std::string part = m[1].str();
+    const double share = part == "quarter" ? 25.0 : part == "third" ? 100.0 / 3 : part == "fifth" ? 20.0 : 10.0;
+    if (m[2].matched) {
+      // The percent restating the words wins; one that says something else contradicts them.
+      const double percent = to_number(m[2]);
+      if (std::abs(percent - share) > share / 10 + 0.5)
+        throw StrategyParseError("could not read '" + m.str() + "': the percent does not match the share in words");
+      once("position_size_pct", percent);
+      return;
+    }
+    // A third has no exact share in percent: which rounding was meant is the trader's to say.
+    if (part == "third") throw StrategyParseError("could not read '" + m.str() + "': write the share in percent, e.g. '33%'");
+    once("position_size_pct", share);
+  });
   consume(text, {"%"}, share_per_trade, [&](const std::smatch& m) {
     static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risking)\b[^.;]*$)");
     const std::string before(m.prefix().first, m.prefix().second);
@@ -250,20 +325,18 @@ void read_settings(std::string& text, json::object& out) {
     once("direction", json::string(m[3].matched ? std::string("long") : side));
   });
   consume(text, {"half"}, half_size, [&](const std::smatch&) { once("position_size_pct", 50.0); });
-  consume(text, {"quarter", "third", "fifth", "tenth"}, fraction_size, [&](const std::smatch& m) {
-    if (m.str().rfind("risk", 0) == 0)
-      throw StrategyParseError("the strategy uses risk-based sizing ('risk'), which the backtest does not have");
-    const std::string part = m[1].str();
-    // A third has no exact share in percent: which rounding was meant is the trader's to say.
-    if (part == "third") throw StrategyParseError("could not read '" + m.str() + "': write the share in percent, e.g. '33%'");
-    once("position_size_pct", part == "quarter" ? 25.0 : part == "fifth" ? 20.0 : 10.0);
-  });
   consume(text, {"all"}, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
   // "I put the full amount in each trade", "use the whole account": every trade takes all the equity.
   static const std::regex whole_account(
       R"((?:\b(?:i\s+)?(?:put|use|invest|trade|commit|allocate)\s+)(?:the\s+|my\s+)?(?:full|whole|entire)\s+(?:amount|account|balance|equity|capital|bankroll)(?:\s+(?:in|on|into|per|for)\s+(?:each|every|a|the)\s+(?:trade|position))?)");
   consume(text, {"full", "whole", "entire"}, whole_account, [&](const std::smatch&) { once("position_size_pct", 100.0); });
-  consume(text, {"share", "shs"}, shares, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
+  consume(text, {"share", "shs", "sh"}, shares, [&](const std::smatch& m) {
+    // "2k shares": thousands; a count of shares is whole.
+    const double count = to_number(m[1]) * (m[2].matched ? 1e3 : 1.0);
+    if (count != static_cast<double>(static_cast<long long>(count)) || count < 1)
+      throw StrategyParseError("could not read '" + m.str() + "': a count of shares is a whole number");
+    once("position_size_shares", count);
+  });
   consume(text, {"capital", "cash", "balance", "account", "acct", "equity", "start"}, capital, [&](const std::smatch& m) {
     double amount = to_number(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17}));
     const std::string scale = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
@@ -288,9 +361,10 @@ void read_settings(std::string& text, json::object& out) {
           [&](const std::smatch& m) { once("initial_capital", to_number(m[1])); });
   // "20k, $2/trade": an amount in thousands standing as a phrase of its own is the account.
   // The punctuation around it stays: it still parts the phrases.
-  static const std::regex thousands(R"((?:^|[.,;:])\s*((\d+(?:\.\d+)?)\s*k)\b(?=\s*(?:[.,;]|$)))");
-  consume(text, {"k"}, thousands, [&](const std::smatch& m) {
-    once("initial_capital", to_number(m[2]) * 1e3);
+  // "$50k", "$ 200 k", "$1.5m": in dollars too.
+  static const std::regex thousands(R"((?:^|[.,;:])\s*((?:\$\s*)?(\d+(?:\.\d+)?)\s*k|\$\s*(\d+(?:\.\d+)?)\s*m)\b(?=\s*(?:[.,;]|$)))");
+  consume(text, {"k", "m"}, thousands, [&](const std::smatch& m) {
+    once("initial_capital", m[2].matched ? to_number(m[2]) * 1e3 : to_number(m[3]) * 1e6);
     blank(text, static_cast<std::size_t>(m[1].first - text.cbegin()), static_cast<std::size_t>(m.length(1)));
     return false;
   });

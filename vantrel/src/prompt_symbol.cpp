@@ -58,6 +58,42 @@ const std::vector<std::pair<const char*, const char*>>& company_names() {
   return names;
 }
 
+// Funds called by their full names, with the fund family's name in them ("the SPDR Gold fund", "the
+// iShares Russell 2000 ETF"): each name belongs to one fund. A description without the family ("the gold
+// ETF") fits several funds and names none.
+const std::vector<std::pair<std::regex, const char*>>& fund_names() {
+  static const std::vector<std::pair<std::regex, const char*>> names = [] {
+    const std::pair<const char*, const char*> table[] = {
+        {R"(spdr\s+gold(?:\s+(?:shares|trust))?)", "GLD"},
+        {R"(spdr\s+s\s*&\s*p\s*500(?:\s+etf)?(?:\s+trust)?)", "SPY"},
+        {R"(spdr\s+dow(?:\s+jones)?(?:\s+industrial(?:\s+average)?)?(?:\s+etf)?(?:\s+trust)?)", "DIA"},
+        {R"(invesco\s+qqq(?:\s+trust)?)", "QQQ"},
+        {R"(ishares\s+russell\s+2000)", "IWM"},
+        {R"(ishares\s+silver(?:\s+trust)?)", "SLV"},
+        {R"(ishares\s+20\s*\+?\s*-?\s*years?\s+treasury(?:\s+bonds?)?)", "TLT"},
+        {R"(ishares\s+msci\s+emerging\s+markets)", "EEM"},
+        {R"(vaneck\s+(?:vectors\s+)?gold\s+miners)", "GDX"},
+        {R"(united\s+states\s+oil(?:\s+fund)?)", "USO"},
+        {R"(vanguard\s+s\s*&\s*p\s*500)", "VOO"},
+        {R"(vanguard\s+total\s+stock\s+market)", "VTI"},
+        {R"(technology\s+select\s+sector(?:\s+spdr)?)", "XLK"},
+        {R"(energy\s+select\s+sector(?:\s+spdr)?)", "XLE"},
+        {R"(financials?\s+select\s+sector(?:\s+spdr)?)", "XLF"},
+        {R"(health\s*care\s+select\s+sector(?:\s+spdr)?)", "XLV"},
+        {R"(utilities\s+select\s+sector(?:\s+spdr)?)", "XLU"},
+        {R"(industrials?\s+select\s+sector(?:\s+spdr)?)", "XLI"},
+        {R"(consumer\s+staples\s+select\s+sector(?:\s+spdr)?)", "XLP"},
+        {R"(consumer\s+discretionary\s+select\s+sector(?:\s+spdr)?)", "XLY"},
+        {R"(materials\s+select\s+sector(?:\s+spdr)?)", "XLB"},
+        {R"(real\s+estate\s+select\s+sector(?:\s+spdr)?)", "XLRE"}};
+    std::vector<std::pair<std::regex, const char*>> out;
+    for (const auto& [name, ticker] : table)
+      out.emplace_back(std::regex(std::string(R"(\b(?:the\s+)?)") + name + R"(\b(?:\s+(?:etf|fund|index\s+fund))?)"), ticker);
+    return out;
+  }();
+  return names;
+}
+
 // The tickers of share classes by the company's usual ticker: "Berkshire
 // Hathaway class B", "Alphabet class C". A class letter alone is never a ticker.
 const std::map<std::string, std::map<char, std::string>>& share_classes() {
@@ -94,7 +130,7 @@ const std::regex& marked_lower_case() {
 
 // What follows a ticker that opens a prompt: "qqq 1h, long ...", "iwm: buy ...".
 #define OPENING_TICKER_CONTEXT \
-  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)))"
+  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)))"
 
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
@@ -109,10 +145,29 @@ const std::regex& opening_context() {
 }
 #undef OPENING_TICKER_CONTEXT
 
-// Lower-case tickers after a trading verb, "on" or a named cross ("golden cross qqq") are tickers only when known.
+// Lower-case tickers after a trading verb, "on" or a named cross ("golden cross qqq") are tickers only when known:
+// each word, then the word after it (in a lookahead, so that every pair of neighbours is seen).
 const std::regex& verb_then_word() {
-  static const std::regex after(R"(\b(?:buy(?:ing)?|short(?:ing)?|long|on|trade|trading|for|cross)\s+(?:on\s+)?\$?([a-z]{1,5})\b)");
+  static const std::regex after(R"(\b([a-z]+)(?=\s+(?:on\s+)?\$?([a-z]{1,5})\b))");
   return after;
+}
+
+// Whether a lower-case ticker may follow `word`: a trading verb ("short uso", "shrot uso" with two
+// letters swapped), a verb of testing ("anyone backtest spy ...?"), "on", "for" or a named cross.
+bool leads_to_ticker(const std::string& word) {
+  static const std::set<std::string> verbs{
+      "buy", "buying", "short", "shorting", "long", "on", "trade", "trading", "for", "cross", "test", "tests",
+      "tested", "testing", "backtest", "backtests", "backtested", "backtesting", "back-test", "sell", "selling"};
+  if (verbs.count(word)) return true;
+  for (const char* side : {"short", "long"}) {
+    const std::string s = side;
+    if (word.size() != s.size() || word == s) continue;
+    std::size_t i = 0;
+    while (word[i] == s[i]) ++i;
+    if (i + 1 < s.size() && word[i] == s[i + 1] && word[i + 1] == s[i] && word.compare(i + 2, std::string::npos, s, i + 2) == 0)
+      return true;
+  }
+  return false;
 }
 
 // English words that the patterns above would otherwise take for tickers.
@@ -220,8 +275,8 @@ std::string read_symbol(const std::string& original, std::string& text) {
   if (found.empty())
     for (auto it = std::sregex_iterator(lowered.begin(), lowered.end(), verb_then_word()); it != std::sregex_iterator();
          ++it)
-      if (known_ticker(upper((*it)[1].str())) && !plain_word((*it)[1].str()))
-        take((*it)[1].str(), static_cast<std::size_t>(it->position(1)), static_cast<std::size_t>(it->length(1)));
+      if (leads_to_ticker((*it)[1].str()) && known_ticker(upper((*it)[2].str())) && !plain_word((*it)[2].str()))
+        take((*it)[2].str(), static_cast<std::size_t>(it->position(2)), static_cast<std::size_t>(it->length(2)));
 
   // Company names: read when no ticker is written, blanked either way.
   std::set<std::string> named;
@@ -250,6 +305,16 @@ std::string read_symbol(const std::string& original, std::string& text) {
       blank(lowered, at, length);
     }
   }
+  // Funds by their full names: read, like companies, when no ticker is written.
+  if (text.find("spdr") != std::string::npos || text.find("ishares") != std::string::npos ||
+      text.find("invesco") != std::string::npos || text.find("vanguard") != std::string::npos ||
+      text.find("vaneck") != std::string::npos || text.find("select sector") != std::string::npos ||
+      text.find("united states oil") != std::string::npos)
+    for (const auto& [pattern, ticker] : fund_names())
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+        named.insert(ticker);
+        if (found.empty()) spans.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+      }
   if (found.empty() && !classes.empty()) {
     if (classes.size() > 1) throw StrategyParseError("more than one share class named (a strategy trades one symbol)");
     std::set<std::string> of_class;

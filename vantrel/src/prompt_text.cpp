@@ -94,13 +94,13 @@ bool one_slip_apart(const std::string& a, const std::string& b) {
 // would write is changed; never tickers or numbers.
 std::string mend_slips(const std::string& text) {
   static const char* const keywords[] = {"trailing", "commission", "commissions", "slippage", "bollinger",
-                                         "exponential", "average", "histogram", "position", "target", "profit",
+                                         "exponential", "average", "moving", "histogram", "position", "target", "profit",
                                          "relative", "strength", "deviations", "standard"};
   // Short words are mended only for two neighbouring letters swapped ("clsoe", "wehn"): a letter
   // changed, added or dropped too often makes another word ("then", "loss", "sel"). The side of a
-  // trade ("shrot", "lnog") is never guessed.
+  // trade is mended the same way ("shrot", "lnog"): no word a trader writes is those letters swapped.
   static const char* const short_keywords[] = {"close", "closes", "when", "than", "cross", "crosses", "above",
-                                               "below", "under", "stop", "price", "high", "loss"};
+                                               "below", "under", "stop", "price", "high", "loss", "short", "long"};
   static const std::regex word(R"([a-z]{4,})");
   std::string out;
   std::size_t last = 0;

@@ -1,0 +1,80 @@
+// Where traders put the symbol when they write it in lower case or by a fund's
+// name: in a chat header, after a verb, as the fund's full name. Words in the
+// same places that are no tickers stay words, and the prompt is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace json = boost::json;
+
+namespace {
+
+struct Written {
+  const char* prompt;
+  const char* symbol;
+  const char* timeframe;
+};
+
+class ReadsTheSymbol : public testing::TestWithParam<Written> {};
+
+TEST_P(ReadsTheSymbol, AndTheBarSize) {
+  const json::object got = vantrel::parse_strategy(json::value(GetParam().prompt));
+  EXPECT_EQ(got.at("symbol"), json::value(GetParam().symbol));
+  EXPECT_EQ(got.at("timeframe"), json::value(GetParam().timeframe));
+}
+
+const Written written[] = {
+    // A header: the ticker, a short bar size, then a colon or a dash.
+    {"nvda wkly: rsi(14) < 30 buy, rsi(14) > 70 sell", "NVDA", "1 week"},
+    {"xom d: close > 50sma buy. exit close < 50sma.", "XOM", "1 day"},
+    {"iwm h - rsi(2) < 10 buy, rsi(2) > 80 sell", "IWM", "1 hour"},
+    {"tlt w, rsi(14) < 30 buy, rsi(14) > 70 sell", "TLT", "1 week"},
+    {"ko: rsi(14)<30 buy, sell after 5 bars", "KO", "1 day"},
+    {"cat dly golden cross in, death cross out", "CAT", "1 day"},
+    // After a verb of testing or trading, inside a question too.
+    {"anyone tested qqq with a 10/30 sma cross? long on cross up, flat on cross down", "QQQ", "1 day"},
+    {"could someone backtest gld for me? buy when rsi(14) < 30, sell when rsi(14) > 70", "GLD", "1 day"},
+    {"i want to test xle hourly, buy when rsi(14) < 30, sell when rsi(14) > 70", "XLE", "1 hour"},
+    // The side with two letters swapped is still the verb before the ticker.
+    {"shrot tsla when rsi 14 > 80, cover when rsi 14 < 50", "TSLA", "1 day"},
+    {"lnog xle when rsi 14 < 30 sell rsi 14 > 60", "XLE", "1 day"},
+    // A fund by its full name, with the fund family in it.
+    {"Trade the iShares Russell 2000 ETF on daily bars: buy when RSI(14) < 30, sell when RSI(14) > 70.", "IWM", "1 day"},
+    {"Buy the Energy Select Sector SPDR fund when RSI(14) < 30, sell when RSI(14) > 70.", "XLE", "1 day"},
+    {"Short the United States Oil Fund when RSI(14) > 70 and cover when RSI(14) < 50.", "USO", "1 day"},
+    {"Weekly bars on the SPDR S&P 500 ETF Trust: buy when RSI(14) < 30, sell when RSI(14) > 70.", "SPY", "1 week"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTheSymbol, testing::ValuesIn(written));
+
+// The same places hold English words, and descriptions that fit several funds: no symbol is made of them.
+TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
+  for (const char* prompt : {"all wkly: rsi(14) < 30 buy, rsi(14) > 70 sell",
+                             "it d: close > 50sma buy. exit close < 50sma.",
+                             "anyone backtest this? buy when rsi(14) < 30, sell when rsi(14) > 70",
+                             "short it when rsi(14) > 70, cover when rsi(14) < 50",
+                             "test on daily bars: buy when rsi(14) < 30, sell when rsi(14) > 70",
+                             "backtest the gold ETF: buy when rsi(14) < 30, sell when rsi(14) > 70",
+                             "Trade the SPDR fund: buy when RSI(14) < 30, sell when RSI(14) > 70.",
+                             // A lower-case word after a verb is a ticker only when it is a known one.
+                             "buy zzzq when rsi(14) < 30, sell when rsi(14) > 70",
+                             // A slip other than two letters swapped makes no verb.
+                             "shot uso when rsi 7 > 85 cover rsi 7 < 40 sl 5%"}) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+// A fund named by its full name and a ticker written beside it: the ticker wins, as for companies;
+// two different tickers stay two symbols.
+TEST(SymbolWording, AFundsNameBesideATicker) {
+  EXPECT_EQ(vantrel::parse_strategy(json::value("Buy the SPDR Gold fund (GLD) when RSI(14) < 30, sell when RSI(14) > 70."))
+                .at("symbol"),
+            json::value("GLD"));
+  EXPECT_THROW(vantrel::parse_strategy(json::value("Buy the SPDR Gold fund when AAPL and MSFT RSI(14) < 30, sell when RSI(14) > 70.")),
+               vantrel::StrategyParseError);
+}
+
+}  // namespace
