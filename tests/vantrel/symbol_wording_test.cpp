@@ -11,13 +11,13 @@ namespace json = boost::json;
 
 namespace {
 
-struct Written {
+struct SymbolWritten {
   const char* prompt;
   const char* symbol;
   const char* timeframe;
 };
 
-class ReadsTheSymbol : public testing::TestWithParam<Written> {};
+class ReadsTheSymbol : public testing::TestWithParam<SymbolWritten> {};
 
 TEST_P(ReadsTheSymbol, AndTheBarSize) {
   const json::object got = vantrel::parse_strategy(json::value(GetParam().prompt));
@@ -25,7 +25,7 @@ TEST_P(ReadsTheSymbol, AndTheBarSize) {
   EXPECT_EQ(got.at("timeframe"), json::value(GetParam().timeframe));
 }
 
-const Written written[] = {
+const SymbolWritten symbols_written[] = {
     // A header: the ticker, a short bar size, then a colon or a dash.
     {"nvda wkly: rsi(14) < 30 buy, rsi(14) > 70 sell", "NVDA", "1 week"},
     {"xom d: close > 50sma buy. exit close < 50sma.", "XOM", "1 day"},
@@ -47,7 +47,7 @@ const Written written[] = {
     {"Weekly bars on the SPDR S&P 500 ETF Trust: buy when RSI(14) < 30, sell when RSI(14) > 70.", "SPY", "1 week"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTheSymbol, testing::ValuesIn(written));
+INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTheSymbol, testing::ValuesIn(symbols_written));
 
 // The same places hold English words, and descriptions that fit several funds: no symbol is made of them.
 TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {

@@ -27,6 +27,11 @@ std::string normalized_text(std::string text);
 // Part of normalized_text.
 std::string spelled_runs(const std::string& text);
 
+// Indicator settings said apart from the rules ("std settings 12/26/9", "I use 20 periods and 2
+// standard deviations", "bb(20, 2): ..."): blanked, and kept in `out` as "macd" ({fast, slow, signal})
+// and "bollinger" ({period, width}) for every mention without settings of its own.
+void read_declared_settings(std::string& text, boost::json::object& out);
+
 // The broker's bar-size text ("1 day", "30 mins", ...), or "" when none is named.
 std::string read_timeframe(std::string& text);
 

@@ -132,6 +132,26 @@ std::string mend_slips(const std::string& text) {
   return out + text.substr(last);
 }
 
+// "gap up (open > prior close)", "gaps down (open < yesterday's low)": a gap defined by its condition
+// is that condition. The condition must compare the open the gap's way; a bare "gap" stays a word the
+// reader does not have, and is refused.
+std::string gaps_defined(const std::string& text) {
+  if (text.find("gap") == std::string::npos) return text;
+  static const std::regex defined(
+      R"(\b(?:a\s+)?gap(?:s|ped|ping)?\s+(up|down)\s*\(\s*((?:the\s+|today's\s+)?open\s*(>=|<=|>|<|is\s+above|is\s+below|above|below)\s*[^()<>=]+?)\s*\))");
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), defined); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const std::string op = m[3].str();
+    const bool up = op[0] == '>' || op.find("above") != std::string::npos;
+    if (up != (m[1].str() == "up")) continue;
+    out += text.substr(last, static_cast<std::size_t>(m.position(0)) - last) + " " + m[2].str() + " ";
+    last = static_cast<std::size_t>(m.position(0) + m.length(0));
+  }
+  return out + text.substr(last);
+}
+
 }  // namespace
 
 std::string normalized_text(std::string text) {
@@ -257,6 +277,7 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:no\s+(?:discretionary|manual|other|extra|additional)\s+(?:exits?|rules?|exit\s+rules?)\b|no\s+(?:exit\s+rule|take[- ]profit|profit\s+target|targets?|stops?(?:[- ]loss(?:es)?)?|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };
   for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
+  text = gaps_defined(text);
   // The past forms above, made present: "fells" is "falls", "roses" is "rises".
   static const std::vector<std::pair<std::regex, std::string>> present{
       {std::regex(R"(\bfells\b)"), "falls"}, {std::regex(R"(\broses\b)"), "rises"}, {std::regex(R"(\bdroppeds\b)"), "drops"},

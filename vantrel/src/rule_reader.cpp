@@ -426,6 +426,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   }
 
   Referents referents;
+  // Settings said apart from the rules are those of every mention without its own.
+  if (settings.contains("macd")) referents.last_macd = settings.at("macd").as_object();
+  if (settings.contains("bollinger")) referents.last_bands = settings.at("bollinger").as_object();
   struct Restriction {
     std::size_t begin, end;
     int way;  // 1 an up market, -1 a down one, 0 neither said

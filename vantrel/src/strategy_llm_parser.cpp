@@ -78,6 +78,7 @@ json::object read_strategy(const json::value& prompt) {
   const std::string timeframe = prompt::read_timeframe(text);
   out["timeframe"] = timeframe.empty() ? "1 day" : timeframe;
   prompt::read_bar_settings(text, std::string(out["timeframe"].as_string()), settings);
+  prompt::read_declared_settings(text, settings);
 
   const bool has_exit_order = settings.contains("stop_loss_pct") || settings.contains("take_profit_pct") ||
                               settings.contains("trailing_stop_pct") || settings.contains("stop_loss_atr") ||

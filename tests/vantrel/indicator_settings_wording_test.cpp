@@ -1,0 +1,76 @@
+// Indicator settings said apart from the rules, a gap defined by its condition and a
+// greeting: each written prompt is read as the plain one beside it, and the words
+// near them that say something else stay refused.
+#include <gtest/gtest.h>
+
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace json = boost::json;
+
+namespace {
+
+struct SaidApart {
+  const char* written;
+  const char* plain;
+};
+
+class ReadsSettingsSaidApart : public testing::TestWithParam<SaidApart> {};
+
+TEST_P(ReadsSettingsSaidApart, AsThePlainStrategy) {
+  EXPECT_EQ(vantrel::parse_strategy(json::value(GetParam().written)), vantrel::parse_strategy(json::value(GetParam().plain)));
+}
+
+const SaidApart said_apart[] = {
+    // MACD lengths named as settings, after the rules or before them.
+    {"AMD: macd crosses signal up -> buy, down -> sell. standard settings 8/17/9.",
+     "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell."},
+    {"AMD: buy when the MACD line crosses above the signal line, sell when it crosses below. Params: 5, 35, 5.",
+     "AMD: buy when the MACD(5,35,5) line crosses above the signal line, sell when it crosses below."},
+    {"AMD, settings 5/35/5: buy when the MACD histogram turns positive, sell when it turns negative.",
+     "AMD: buy when the MACD(5,35,5) histogram turns positive, sell when it turns negative."},
+    // The same lengths said twice are one setting.
+    {"AMD: macd(8,17,9) crosses signal up -> buy, down -> sell. std settings 8/17/9.",
+     "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell."},
+    // The bands' length and width in a sentence of their own, either first.
+    {"Test XLF with Bollinger Bands. I use 30 periods and 2.5 standard deviations. Buy when the close crosses below the "
+     "lower band, sell when it crosses above the middle band.",
+     "XLF: buy when the close crosses below the lower band (30, 2.5), sell when it crosses above the middle band (30, 2.5)."},
+    {"XLF: buy when close < lower band, sell when close > middle band. 2 std devs, 10 periods.",
+     "XLF: buy when close < lower band (10, 2), sell when close > middle band (10, 2)."},
+    // The bands with their settings as the header of the rules.
+    {"nvda 1h bb(20, 2.5): close < lower -> buy, close > middle -> sell",
+     "NVDA 1h: close < lower bb(20, 2.5) -> buy, close > middle bb(20, 2.5) -> sell"},
+    {"IWM bb(10, 1.5): short when the close crosses above upper, cover when it crosses below the middle.",
+     "IWM: short when the close crosses above the upper bb(10, 1.5), cover when it crosses below the middle bb(10, 1.5)."},
+    // A gap defined by its condition is that condition.
+    {"BA daily gap down (open < yesterday's low) -> buy, exit after 3 bars",
+     "BA daily: open < yesterday's low -> buy, exit after 3 bars"},
+    {"KO: buy on a gap up (open > prior close), sell after 1 bar.", "KO: buy when open > prior close, sell after 1 bar."},
+    // A greeting opening the message is no time of day.
+    {"Morning. XLP: buy when RSI(2) < 10, sell when RSI(2) > 70.", "XLP: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    {"Hey, evening all! XLP: buy when RSI(2) < 10, sell when RSI(2) > 70.",
+     "XLP: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ReadsSettingsSaidApart, testing::ValuesIn(said_apart));
+
+TEST(IndicatorSettingsWording, OtherSettingsOrOtherWordsAreRefused) {
+  for (const char* prompt : {
+           // Two different settings for one indicator: which rule uses which is not said.
+           "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell. std settings 12/26/9.",
+           "AMD: macd crosses signal up -> buy, down -> sell. settings 12/26/9. params 5/35/5.",
+           "XLF: buy when close < lower band(20, 2), sell when close > middle band. I use 30 periods and 2.5 standard deviations.",
+           // Settings of bands the rules never name are numbers nobody reads.
+           "XLF: buy when RSI(14) < 30, sell when RSI(14) > 70. I use 20 periods and 2 standard deviations.",
+           // A gap without its definition, or defined against its way.
+           "BA daily gap down -> buy, exit after 3 bars",
+           "BA daily gap up (open < yesterday's low) -> buy, exit after 3 bars",
+           // A time of day after a greeting is still one.
+           "Morning. XLP: buy when RSI(2) < 10 in the morning, sell when RSI(2) > 70.",
+       }) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+}  // namespace
