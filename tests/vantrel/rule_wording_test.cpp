@@ -133,7 +133,7 @@ const char* const roles_unclear[] = {
     "XLE daily: close > 50 sma. close < 40 sma. exit after 3 bars",
     "XLE daily. close > 50 sma. exit after 8 bars.",
     // A misspelt role before the condition is no heading's condition.
-    "AAPL: shrot when RSI(14) > 70, cover when RSI(14) < 30.",
+    "AAPL: shrt when RSI(14) > 70, cover when RSI(14) < 30.",
     // A filter with nothing to filter, or a filter's name with no condition before it.
     "UNH: filter: rsi14 > 50. exit after 8 bars.",
     "UNH: that's my trend filter. buy when RSI(14) < 30. exit after 8 bars.",
