@@ -52,6 +52,9 @@ const Orders orders[] = {
     {"a 3% stop loss and a take profit of 6%", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
     {"6% profit target 3% stop", R"({"stop_loss_pct":3.0,"take_profit_pct":6.0})"},
     {"sl 1.5 tp 3", R"({"stop_loss_pct":1.5,"take_profit_pct":3.0})"},
+    // The sign that says which way from the entry.
+    {"Profit target: +5%. Stop: -2%", R"({"stop_loss_pct":2.0,"take_profit_pct":5.0})"},
+    {"stop -1.5%, tp +4%", R"({"stop_loss_pct":1.5,"take_profit_pct":4.0})"},
     // Three labels in a row, either way round.
     {"2% sl 4% tp 1% trail", R"({"stop_loss_pct":2.0,"take_profit_pct":4.0,"trailing_stop_pct":1.0})"},
     {"sl 2% tp 4% trail 1%", R"({"stop_loss_pct":2.0,"take_profit_pct":4.0,"trailing_stop_pct":1.0})"},
@@ -160,7 +163,8 @@ TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
 // neither is a stop below the entry. Adding to a winner is no exit order the engine has.
 TEST(ExitOrders, RefusesStopsThatAreNotBelowTheEntry) {
   for (const char* words : {"stop 3% of the account", "a stop loss of 2 percent of my equity", "1% of capital stop",
-                            "a 2% stop from the high", "stop 3% off the peak", "Pyramid into winners."}) {
+                            "a 2% stop from the high", "stop 3% off the peak", "Pyramid into winners.",
+                            "stop +2%", "target -5%"}) {
     const std::string prompt = rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

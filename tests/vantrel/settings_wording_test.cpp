@@ -101,6 +101,10 @@ const Phrasing phrasings[] = {
     {"use a third of my capital, let's say 35%", R"({"position_size_pct":35})"},
     // A percent after the share that belongs to something else is not its restatement.
     {"trade a quarter of my equity, 0.1% commission", R"({"position_size_pct":25,"commission_pct":0.1})"},
+    // One bar held, said as the next day or bar; at its close when a fill is named.
+    {"sell the next day", R"({"exit_after_bars":1})"},
+    {"exit at the close of the next bar", R"({"exit_after_bars":1})"},
+    {"get out on the following session's close", R"({"exit_after_bars":1})"},
     // The side said on its own agrees with the settings_rules.
     {"long only", R"({})"},
     {"Long-only.", R"({})"},
@@ -144,7 +148,9 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             // Two capitals without a word that corrects; a correction with nothing before it to
                             // correct; a percent that does not restate the share in words; part of a share.
                             "$50k account, $80k", "use a $50k account and $80k", "actually make that $80k",
-                            "about a third of my account, let's say 50%", "2.5 shares"}) {
+                            "about a third of my account, let's say 50%", "2.5 shares",
+                            // The next open is another fill than a bar held to its close.
+                            "sell at the next day's open", "exit the next day at the open"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

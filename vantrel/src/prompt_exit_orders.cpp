@@ -78,12 +78,12 @@ const std::vector<ExitPattern>& exit_patterns() {
        re(exit_lead + trail_label + R"(\s*(?:of|at|by|:|=)?\s*)" + exit_about + exit_number + R"(\s*%)" + exit_every_trade), 2, 1, 0},
       {"trailing_stop_pct", "trail", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + trail_label + exit_every_trade), 1, 2, 0},
       {"stop_loss_pct", "stop|sl",
-       re(exit_lead + stop_label_first + label_to_number + exit_about + exit_number +
+       re(exit_lead + stop_label_first + label_to_number + exit_about + R"((?:-\s*)?)" + exit_number +
           R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?)" + exit_every_trade),
        2, 1, 0},
       {"stop_loss_pct", "stop|sl", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + stop_label_after + exit_every_trade), 1, 2, 0},
       {"take_profit_pct", "target|tp|profit",
-       re(exit_lead + target_label_first + label_to_number + exit_about + exit_number +
+       re(exit_lead + target_label_first + label_to_number + exit_about + R"((?:\+\s*)?)" + exit_number +
           R"(\s*%(?:\s*above(?:\s+(?:the\s+)?entry)?)?)" + exit_every_trade),
        2, 1, 0},
       {"take_profit_pct", "target|tp|profit",
@@ -170,7 +170,7 @@ std::string quoted_around(const std::string& text, std::size_t from, std::size_t
 // mean a drop within a bar, and is left to be refused.
 void read_moves_from_entry(std::string& text, json::object& out) {
   static const std::string move =
-      R"((?:has\s+|have\s+|is\s+|'s\s+|ever\s+)*(gained|gains|gain|up|rallied|rallies|risen|rises|rose|climbed|climbs|lost|loses|lose|down|dropped|drops|drop|fallen|falls|fell|declined|declines)\s+(?:by\s+)?(?:more\s+than\s+)?(\d+(?:\.\d+)?)\s*%(\s+(?:from|above|below|off|over|under)\s+(?:my|the|our)\s+entry(?:\s+price)?)?)";
+      R"((?:has\s+|have\s+|is\s+|'s\s+|ever\s+)*(gained|gains|gain|up|rallied|rallies|risen|rises|rose|climbed|climbs|lost|loses|lose|down|dropped|drops|drop|fallen|falls|fell|declined|declines)\s+(?:by\s+)?(?:more\s+than\s+)?(\d+(?:\.\d+)?)\s*%(\s+(?:from|above|below|off|over|under)\s+(?:(?:my|the|our)\s+)?entry(?:\s+price)?)?)";
   static const std::string subject = R"((?:(?:the\s+)?(?:stock|position|trade|price)|it|i'm|i\s+am|we're|we\s+are|i've|i\s+have)\s+)";
   static const std::regex exit_on_moves(
       R"(\b(?:sell|exit|get\s+out|bail(?:\s+out)?|close(?:\s+(?:the|my)\s+(?:trade|position))?|cover|take\s+(?:the\s+)?profits?|out)\s+(?:i\s+would\s+|i'd\s+)?(?:when|if|once|whenever)\s+()" +

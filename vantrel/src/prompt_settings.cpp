@@ -404,6 +404,16 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
     if (bars < 1) throw StrategyParseError("a holding time must be at least one bar");
     once("exit_after_bars", bars);
   });
+  // "sell the next day", "exit at the close of the next bar", "out on the following session's close":
+  // one bar held. At the next open is another fill than the engine's, and is left to be refused.
+  static const std::regex next_bar(
+      R"(\b(?:sell|exit|get\s+out|close(?:\s+(?:it|the\s+(?:trade|position)))?|cover|out)\s+(?:(?:at|on)\s+)?(?:the\s+)?)"
+      R"((?:close\s+of\s+the\s+)?(?:next|following)\s+(day|bar|candle|session)(?:'s\s+close)?\b(?!'s|\s+(?:at\s+the\s+)?open))");
+  consume(text, {"next", "following"}, next_bar, [&](const std::smatch& m) {
+    if ((m[1] == "day" || m[1] == "session") && timeframe != "1 day")
+      throw StrategyParseError("'" + m.str() + "' on '" + timeframe + "' bars is not one bar");
+    once("exit_after_bars", 1);
+  });
   consume(text, time_exit, [&](const std::smatch& m) {
     const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17}));
     const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
