@@ -607,6 +607,8 @@ TEST_P(RefusesStrategy, SaysWhatIsWrong) {
 }
 
 const Unreadable unreadable[] = {
+    // Alone, "gc" may be the gold future's symbol.
+    {"SPY: long on gc, out on dc", "could not read 'long on gc': unknown indicator or value at 'gc'"},
     // A second setting of an indicator that takes one length would be dropped unread.
     {"AAPL: buy when RSI(7, 2) < 20, sell when RSI(7) > 70.",
      "could not read 'buy when rsi (7, 2) < 20': the RSI takes one length, e.g. (14) at '(7, 2) < 20'"},
@@ -872,6 +874,11 @@ const SaidOtherwise said_otherwise[] = {
      "META: go short when the RSI(14) falls under 70, cover when it rises above 40."},
     {"UNH: buy when the close dips below the 20-day SMA from above, sell when it climbs over the 50-day SMA from below.",
      "UNH: buy when the close dips below the 20-day SMA, sell when it climbs over the 50-day SMA."},
+    // A pair named with "vs"; chat's "gc" and "dc" once a cross is named in words.
+    {"wmt 20 sma vs 100 sma, long the cross up, flat on the cross down",
+     "WMT 20/100 SMA, long the cross up, flat on the cross down"},
+    {"KO: ema(9) versus ema(21). buy the cross up, sell the cross down.", "KO: 9/21 EMA. buy the cross up, sell the cross down."},
+    {"$spy: 50/200 sma golden cross. long on gc, flat on dc", "SPY: long on the golden cross, flat on the death cross"},
     // Settings said with their names, in parentheses or after "with".
     {"AMZN: short when the close crosses below the lower Bollinger Band with period 10 and width 2.5, cover when the "
      "close crosses above the middle band.",

@@ -204,6 +204,9 @@ std::string normalized_text(std::string text) {
       // "3 x below 8", "rsi x up 50": a cross, in chat.
       {std::regex(R"(\bx\s+(?=(?:above|below|over|under|up|down)\b))"), " crosses "},
       {std::regex(R"(\bthru\b)"), " through "},
+      // "20 sma vs 100 sma", "ema 9 versus ema 21": a pair of one kind named for its cross.
+      {std::regex(R"(\b(\d+)\s*-?\s*(sma|ema)\s+(?:vs\.?|versus)\s+(\d+)\s*-?\s*\2\b)"), "$1/$3 $2"},
+      {std::regex(R"(\b(sma|ema)\s*\(?\s*(\d+)\s*\)?\s+(?:vs\.?|versus)\s+\1\s*\(?\s*(\d+)\s*\)?)"), "$2/$3 $1"},
       // "long only: 10 wk SMA > 40 wk SMA": the side, then its rule.
       {std::regex(R"(\b(long|short)s?[- ]only\s*:)"), "$1 :"},
       // "10 grand", "2 million": thousands and millions in words.
@@ -277,6 +280,12 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:no\s+(?:discretionary|manual|other|extra|additional)\s+(?:exits?|rules?|exit\s+rules?)\b|no\s+(?:exit\s+rule|take[- ]profit|profit\s+target|targets?|stops?(?:[- ]loss(?:es)?)?|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };
   for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
+  // "long on gc, flat on dc": chat's golden and death crosses, once a cross is named in words. Alone,
+  // "gc" may be the gold future's symbol.
+  if (text.find("cross") != std::string::npos) {
+    static const std::regex golden(R"(\bgc\b)"), death(R"(\bdc\b)");
+    text = std::regex_replace(std::regex_replace(text, golden, "golden cross"), death, "death cross");
+  }
   text = gaps_defined(text);
   // The past forms above, made present: "fells" is "falls", "roses" is "rises".
   static const std::vector<std::pair<std::regex, std::string>> present{
