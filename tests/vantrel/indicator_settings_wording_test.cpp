@@ -74,3 +74,56 @@ TEST(IndicatorSettingsWording, OtherSettingsOrOtherWordsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Talk around the rules, cut down to what it says: a side, a value some rule uses, a pattern the rules
+// name, or nothing.
+const SaidApart talk[] = {
+    {"I'd like to see how shorting Netflix works out. Short NFLX when RSI(14) > 75, cover when RSI(14) < 50.",
+     "Short NFLX when RSI(14) > 75, cover when RSI(14) < 50."},
+    {"Shorting idea here. NFLX: short when RSI(14) > 75, cover when RSI(14) < 50.",
+     "NFLX: short when RSI(14) > 75, cover when RSI(14) < 50."},
+    {"I'm a day trader and mostly short stocks that are overbought. NFLX: short when RSI(14) > 75, cover when RSI(14) < 50.",
+     "NFLX: short when RSI(14) > 75, cover when RSI(14) < 50."},
+    {"I'm wondering whether a slow MACD (19, 39, 9) works for XLE. Buy when the MACD line crosses above the signal "
+     "line, sell when it crosses below.",
+     "XLE: buy when the MACD(19, 39, 9) line crosses above the signal line, sell when it crosses below."},
+    {"I'd like a quick test of a 50-day SMA strategy on QQQ: buy when the close crosses above the 50-day SMA, sell "
+     "when it crosses below.",
+     "QQQ: buy when the close crosses above the 50-day SMA, sell when it crosses below."},
+    {"So I was reading about the death cross and I want to test it on IWM. Short on the death cross, cover on the "
+     "golden cross.",
+     "IWM: short on the death cross, cover on the golden cross."},
+    {"XOM weekly: buy when the close crosses above the 10-week SMA, which is about the 50-day, and sell when it "
+     "crosses back below.",
+     "XOM weekly: buy when the close crosses above the 10-week SMA, and sell when it crosses back below."},
+    {"spy 5m (yes i know it's a toy) rsi(3) < 10 buy, rsi(3) > 80 sell", "spy 5m: rsi(3) < 10 buy, rsi(3) > 80 sell"},
+    {"I own shares in Pfizer and want to see if timing helps. Buy PFE when RSI(14) < 30, sell when RSI(14) > 70.",
+     "Buy PFE when RSI(14) < 30, sell when RSI(14) > 70."},
+    // A fund's full name beside its ticker; a stop and a target in ATRs said with "is".
+    {"Buy the Technology Select Sector SPDR fund, XLK, when RSI(14) < 30, sell when RSI(14) > 70.",
+     "Buy XLK when RSI(14) < 30, sell when RSI(14) > 70."},
+    {"Buy XLK when RSI(14) < 30. Stop loss is 2.5 times ATR, target is 4 times ATR.",
+     "Buy XLK when RSI(14) < 30. Stop 2.5x ATR, target 4x ATR."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Talk, ReadsSettingsSaidApart, testing::ValuesIn(talk));
+
+// Talk that says more than the rules: a side they do not take, a value no rule uses, a pattern no rule
+// names, an exact restatement, an aside with a rule in it.
+TEST(TalkWording, TalkSayingMoreThanTheRulesIsRefused) {
+  for (const char* prompt : {
+           "Shorting idea here. NFLX: buy when RSI(14) < 30, sell when RSI(14) > 70.",
+           "I'd like to see how shorting NFLX works out. NFLX: buy when RSI(14) < 30, sell when RSI(14) > 70.",
+           "I'm wondering whether a slow MACD (19, 39, 9) works for XLE. Buy when RSI(14) < 30, sell when RSI(14) > 70.",
+           "So I was reading about the golden cross. IWM: buy when RSI(14) < 30, sell when RSI(14) > 70.",
+           "XOM weekly: buy when the close crosses above the 10-week SMA, which is the 50-day, and sell when it crosses back below.",
+           "spy 5m (yes i know, only shorts) rsi(3) < 10 buy, rsi(3) > 80 sell",
+       }) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+}  // namespace

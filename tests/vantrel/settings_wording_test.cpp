@@ -95,6 +95,9 @@ const Phrasing phrasings[] = {
     {"a $20,000 account, no wait, $25,000", R"({"initial_capital":25000})"},
     {"commission 0.1%, or rather 0.05%", R"({"commission_pct":0.05})"},
     {"25k acct, 10% per trade. correction: 15%", R"({"initial_capital":25000,"position_size_pct":15})"},
+    // The money put into the account, and all of it in each trade.
+    {"I'd put in $200,000 and use all of it", R"({"initial_capital":200000,"position_size_pct":100})"},
+    {"I'll invest $15k", R"({"initial_capital":15000})"},
     // A share in words restated as a percent: the percent says it exactly.
     {"about a quarter of my equity, say 25%", R"({"position_size_pct":25})"},
     {"put a third of the account in (33%)", R"({"position_size_pct":33})"},
@@ -150,7 +153,9 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             "$50k account, $80k", "use a $50k account and $80k", "actually make that $80k",
                             "about a third of my account, let's say 50%", "2.5 shares",
                             // The next open is another fill than a bar held to its close.
-                            "sell at the next day's open", "exit the next day at the open"}) {
+                            "sell at the next day's open", "exit the next day at the open",
+                            // Dollars put into each trade are no account, and no size the backtest has.
+                            "I'd put $5,000 in each trade"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

@@ -92,12 +92,12 @@ const std::vector<ExitPattern>& exit_patterns() {
       {"stop_loss_pct", "sl", re(R"((\bsl)\s*[:=]?\s*)" + exit_number + R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" + exit_every_trade), 2, 1, 0},
       {"take_profit_pct", "tp", re(R"((\btp)\s*[:=]?\s*)" + exit_number + R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" + exit_every_trade), 2, 1, 0},
       {"stop_loss_atr", "stop|sl",
-       re(exit_lead + atr_stop_label + R"(\s*(?:of|at|:|=)?\s*(?:a\s+)?)" + exit_number + exit_atrs +
+       re(exit_lead + atr_stop_label + R"(\s*(?:of|at|:|=|is)?\s*(?:a\s+)?)" + exit_number + exit_atrs +
           R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?)" + exit_every_trade),
        2, 1, 3},
       {"stop_loss_atr", "stop|sl", re(exit_lead + exit_about + exit_number + exit_atrs + R"(\s*)" + stop_label_after + exit_every_trade), 1, 3, 2},
       {"take_profit_atr", "target|tp|profit",
-       re(exit_lead + target_label_first + R"(\s*(?:of|at|:|=)?\s*(?:a\s+)?)" + exit_number + exit_atrs +
+       re(exit_lead + target_label_first + R"(\s*(?:of|at|:|=|is)?\s*(?:a\s+)?)" + exit_number + exit_atrs +
           R"((?:\s*(?:above|over)\s*(?:the\s+)?(?:entry|it))?)" + exit_every_trade),
        2, 1, 3},
       {"take_profit_atr", "target|tp|profit",

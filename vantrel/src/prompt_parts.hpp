@@ -27,6 +27,11 @@ std::string normalized_text(std::string text);
 // Part of normalized_text.
 std::string spelled_runs(const std::string& text);
 
+// Talk the rule reader would take for rules, cut down to what it says about the strategy: "I'd like
+// to see how shorting works out" is the short side, "whether a fast MACD (3, 10, 16) works on" names
+// that MACD, an aside in parentheses goes. Part of normalized_text.
+std::string talk_cut_down(std::string text);
+
 // Indicator settings said apart from the rules ("std settings 12/26/9", "I use 20 periods and 2
 // standard deviations", "bb(20, 2): ..."): blanked, and kept in `out` as "macd" ({fast, slow, signal})
 // and "bollinger" ({period, width}) for every mention without settings of its own.

@@ -354,6 +354,18 @@ void read_settings(std::string& text, json::object& out) {
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
   });
+  // "I'd put in $200,000": the money put into the account (an amount put "in each trade" is no account).
+  static const std::regex put_in(
+      R"(\b(?:i'd|i\s+would|i'll|i\s+will|i)\s+(?:put|invest|deposit)\s+(?:in\s+)?\$\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m)\b)?(?!\s*(?:in|on|per|into|for|a)\s+(?:each|every|a|the|trade|position)))");
+  consume(text, {"put", "invest", "deposit"}, put_in, [&](const std::smatch& m) {
+    double amount = to_number(m[1]);
+    if (m[2] == "k") amount *= 1e3;
+    if (m[2] == "m") amount *= 1e6;
+    once("initial_capital", amount);
+  });
+  // "... and use all of it": every trade takes all the equity.
+  static const std::regex all_of_it(R"((?:\band\s+)?\b(?:use|put\s+in|invest|trade)\s+all\s+of\s+it\b)");
+  consume(text, {"all of it"}, all_of_it, [&](const std::smatch&) { once("position_size_pct", 100.0); });
   // "Account 25,000", "capital: 50000": an amount of a thousand or more beside the account's name.
   static const std::regex plain_capital(
       R"(\b(?:(?:initial|starting)\s+)?(?:capital|account(?:\s+size)?|acct|balance|bankroll)\s*(?:of|:|=|is)?\s*(\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{4,}(?:\.\d+)?)\b(?!\s*(?:%|shares?|shs|bars?|days?|[.,]\d)))");

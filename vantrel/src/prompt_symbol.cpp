@@ -305,7 +305,9 @@ std::string read_symbol(const std::string& original, std::string& text) {
       blank(lowered, at, length);
     }
   }
-  // Funds by their full names: read, like companies, when no ticker is written.
+  // Funds by their full names: read, like companies, when no ticker is written; the name of the fund
+  // whose ticker is written ("the Technology Select Sector SPDR fund, XLK") goes with the ticker.
+  std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> fund_spans;
   if (text.find("spdr") != std::string::npos || text.find("ishares") != std::string::npos ||
       text.find("invesco") != std::string::npos || text.find("vanguard") != std::string::npos ||
       text.find("vaneck") != std::string::npos || text.find("select sector") != std::string::npos ||
@@ -313,7 +315,7 @@ std::string read_symbol(const std::string& original, std::string& text) {
     for (const auto& [pattern, ticker] : fund_names())
       for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
         named.insert(ticker);
-        if (found.empty()) spans.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+        fund_spans.push_back({ticker, {static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0))}});
       }
   if (found.empty() && !classes.empty()) {
     if (classes.size() > 1) throw StrategyParseError("more than one share class named (a strategy trades one symbol)");
@@ -331,6 +333,8 @@ std::string read_symbol(const std::string& original, std::string& text) {
     named = of_class;
   }
   if (found.empty()) found = named;
+  for (const auto& [ticker, span] : fund_spans)
+    if (found.count(ticker)) spans.push_back(span);
 
   // "Target (TGT)", "Procter & Gamble (PG)": the capitalised name before a
   // ticker in parentheses is part of how the symbol is written.

@@ -296,7 +296,7 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bgots\b)"), "gets"}};
   if (text.find("s ") != std::string::npos)
     for (const auto& [pattern, replacement] : present) text = std::regex_replace(text, pattern, replacement);
-  return macd_lengths_after(spelled_runs(text));
+  return macd_lengths_after(spelled_runs(talk_cut_down(text)));
 }
 
 }  // namespace vantrel::prompt

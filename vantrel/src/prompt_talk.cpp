@@ -1,0 +1,88 @@
+// Talk around the rules that the rule reader would otherwise try to read as rules: what the writer
+// wants to find out ("trying to figure out whether a fast MACD (3, 10, 16) works on ..."), the side
+// they trade ("short-selling idea here"), what they read about ("I was reading about the golden
+// cross"), asides in parentheses ("(yes i know its noisy)"). Each is cut down to what it says about the
+// strategy, which the rules must then agree with: a value named stays a name that some rule must use,
+// a side stays a side the rules must take, a pattern read about is dropped only when the rules name it.
+#include <regex>
+#include <string>
+
+#include "prompt_parts.hpp"
+#include "prompt_words.hpp"
+
+namespace vantrel::prompt {
+
+namespace {
+
+// "(yes i know its noisy)", "(lol)": an aside in parentheses, with no trading word in it.
+std::string without_asides(const std::string& text) {
+  static const std::regex aside(
+      R"(\(\s*(?:yes|yeah|yep|i\s+know|i\s+think|i\s+guess|lol|haha|don't\s+judge|just\s+curious|for\s+fun|trust\s+me|i\s+hope|fingers\s+crossed)\b[a-z' ,]*\))");
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), aside); it != std::sregex_iterator(); ++it) {
+    const Tokens words = tokenize(it->str());
+    bool trading = false;
+    for (std::size_t i = 0; i < words.size() && !trading; ++i)
+      trading = is_trading_word(words[i]) || !unsupported_concept(words, i).empty() ||
+                in(words[i], {"long", "longs", "short", "shorts", "only", "never", "always", "no", "not", "unless",
+                              "except", "without", "but", "stop", "stops", "target", "profit", "loss", "exit", "hold",
+                              "size", "risk", "when", "if", "while", "after", "before", "above", "below", "over", "under"});
+    if (trading) continue;
+    out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + " , ";
+    last = static_cast<std::size_t>(it->position(0) + it->length(0));
+  }
+  return out + text.substr(last);
+}
+
+}  // namespace
+
+std::string talk_cut_down(std::string text) {
+  text = without_asides(text);
+  // "I'd like to see how shorting works out", "Short-selling idea here", "I'm a swing trader and mostly
+  // short stuff that's overextended": the side the writer trades, which the rules must take.
+  static const std::vector<std::pair<std::regex, std::string>> sides{
+      {std::regex(R"(\b(?:i'd\s+like|i\s+want|i\s+wanna|want|let's)\s+(?:to\s+)?see\s+how\s+(?:shorting|short\s+selling|short-selling|selling\s+short|going\s+short)(?:\s+[a-z]+)?\s+(?:works|work|does|goes|plays)(?:\s+out)?\b)"),
+       " short only . "},
+      {std::regex(R"(\b(?:here's\s+|here\s+is\s+|this\s+is\s+)?(?:an?\s+|my\s+)?(?:short[- ]selling|shorting|short[- ]side)\s+(?:idea|strategy|setup|play|system|approach)(?:\s+here)?\b)"),
+       " short only . "},
+      {std::regex(R"(\bi'm\s+an?\s+(?:[a-z]+\s+)?trader\s+and\s+(?:i\s+)?(?:mostly|usually|generally|often|typically|always|only)?\s*short\s+(?:stuff|stocks|things|names|tickers|moves)(?:\s+that(?:'s|\s+is|\s+are|'re)\s+[a-z-]+)?)"),
+       " short only . "},
+  };
+  for (const auto& [pattern, replacement] : sides) text = std::regex_replace(text, pattern, replacement);
+  // "trying to figure out whether a fast MACD (3, 10, 16) works on", "I'd like a baseline test of a
+  // 200-day SMA filter on": what is tested stays, as a name some rule must use.
+  static const std::regex tested(
+      R"(\b(?:(?:i'm\s+|i\s+am\s+)?trying\s+to\s+(?:figure\s+out|see|find\s+out|work\s+out)|i'd\s+like\s+to\s+(?:see|know|find\s+out)|i\s+want\s+to\s+(?:see|know|find\s+out)|(?:and\s+)?want\s+to\s+see|let's\s+see|i\s+wonder|i'm\s+wondering|wondering|i'm\s+curious)\s+(?:whether|if|how)\s+((?:(?!\b(?:when|if|and|then|while)\b)[^.;:!?])+?)\s+(?:works?(?:\s+out)?|helps|pays\s+off|holds\s+up)(?:\s+(?:on|for|with|in)\b)?)");
+  text = std::regex_replace(text, tested, " $1 . ");
+  static const std::regex test_of(
+      R"(\b(?:i'd\s+like|i\s+want|let's\s+do|let's\s+run|please\s+run|run)\s+(?:a|an)\s+(?:baseline\s+|quick\s+|simple\s+)?(?:back)?test\s+of\s+((?:(?!\b(?:when|if|and|then|while)\b)[^.;:!?])+?)(?:\s+(?:filter|strategy|system|idea|setup|approach))?\s+on\b)");
+  text = std::regex_replace(text, test_of, " $1 . ");
+  // "timing" left alone by "want to see if timing helps" says nothing more.
+  static const std::regex timing(R"((?:\band\s+)?\btiming\s+\.)");
+  text = std::regex_replace(text, timing, " . ");
+  // "I hold long-term positions in JPMorgan": what the writer holds is no rule.
+  static const std::regex holding(R"(\bi\s+(?:hold|own|have)\s+(?:long[- ]term\s+)?(?:positions?|shares|a\s+position)\s+in\s+(?=\s*(?:and|,|\.|$)))");
+  text = std::regex_replace(text, holding, " ");
+  // "which is roughly the 200-day": an approximate restatement of the value just named.
+  static const std::regex roughly(
+      R"(,?\s*\bwhich\s+is\s+(?:roughly|about|approximately|around|basically|more\s+or\s+less|close\s+to|similar\s+to)\s+(?:the\s+|a\s+)?\d+[- ]?(?:day|week|month|bar|period|hour)s?(?:\s+(?:sma|ema|moving\s+average|average|ma|line))?\b)");
+  text = std::regex_replace(text, roughly, " ");
+  // "I was reading about the golden cross and I want to test it on", "here's a golden cross variation
+  // on": a pattern talked about is dropped only when a rule names it too.
+  static const std::regex read_about(
+      R"(\b(?:(?:so\s+)?i\s+(?:was|have\s+been)\s+reading|i've\s+been\s+reading|i've\s+read|i\s+read|i've\s+heard|i\s+heard|here's|here\s+is)\s+(?:a\s+lot\s+)?(?:about\s+)?(?:the\s+|a\s+)?(golden|death)\s+cross(?:es|ing)?(?:\s+(?:variation|version|twist|idea|strategy|test))?(?:\s+and\s+(?:i\s+)?(?:want|wanted|would\s+like|'d\s+like)\s+to\s+(?:test|try|see\s+if)\s+(?:it|them)(?:\s+works?)?)?(?:\s+on(?:\s+the)?)?\b)");
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), read_about); it != std::sregex_iterator(); ++it) {
+    const std::string pattern = (*it)[1].str() + " cross";
+    const std::string before = text.substr(0, static_cast<std::size_t>(it->position(0)));
+    const std::string after = text.substr(static_cast<std::size_t>(it->position(0) + it->length(0)));
+    if (before.find(pattern) == std::string::npos && after.find(pattern) == std::string::npos) continue;
+    out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + " ";
+    last = static_cast<std::size_t>(it->position(0) + it->length(0));
+  }
+  return out + text.substr(last);
+}
+
+}  // namespace vantrel::prompt
