@@ -140,4 +140,34 @@ const char* const roles_unclear[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RolesUnclear, RefusedWording, testing::ValuesIn(roles_unclear));
 
+const Wording cross_shorthand[] = {
+    // "x>" and "x<": a cross, the way given by the sign.
+    {"DIS long sma20 x> sma50, sma20 x< sma50 exit.",
+     "DIS: buy when sma20 crosses above sma50, sell when sma20 crosses below sma50."},
+    {"spy: buy when rsi x> 30, sell when rsi x< 70", "SPY: buy when rsi crosses above 30, sell when rsi crosses below 70"},
+    // A cross without a way, the faster average first, in a rule of one side; "x back" is the reverse cross.
+    {"wmt 1h ema(20) x ema(50) long, x back = exit", "WMT 1h: buy when ema(20) crosses above ema(50), sell when ema(20) crosses below ema(50)"},
+    {"XLU: short when the 10 SMA crosses the 40 SMA, cover when it crosses back.",
+     "XLU: short when the 10 SMA crosses below the 40 SMA, cover when the 10 SMA crosses above the 40 SMA."},
+    {"qqq 1h 20/50 ema cross: long on cross up, flat on cross down",
+     "QQQ 1h: buy when the 20 ema crosses above the 50 ema, sell when the 20 ema crosses below the 50 ema."},
+    // "&&" and "& &" are "and".
+    {"amzn 15m: 9ema > 21ema && close > 9ema -> long. 9ema < 21ema -> flat.",
+     "AMZN 15m: buy when 9ema > 21ema and close > 9ema. Sell when 9ema < 21ema."},
+    {"amzn 15m: 9ema > 21ema & & close > 9ema -> long. 9ema < 21ema -> flat.",
+     "AMZN 15m: buy when 9ema > 21ema and close > 9ema. Sell when 9ema < 21ema."},
+};
+INSTANTIATE_TEST_SUITE_P(CrossShorthand, ReadsLikeThePlainRule, testing::ValuesIn(cross_shorthand));
+
+const char* const crosses_without_a_way[] = {
+    // The slower average named first, an exit, or no side: which way is not plain.
+    "WMT: ema(50) x ema(20) long, x back = exit",
+    "WMT: buy when rsi(14) < 30, sell when the 9 ema crosses the 21 ema.",
+    "WMT: the 9 ema crosses the 21 ema, exit after 3 bars.",
+    "WMT: buy when the close crosses the 50 sma, exit after 3 bars.",
+    // "x>=" is no cross.
+    "WMT: long sma20 x>= sma50, exit after 3 bars.",
+};
+INSTANTIATE_TEST_SUITE_P(CrossesWithoutAWay, RefusedWording, testing::ValuesIn(crosses_without_a_way));
+
 }  // namespace rule_wording

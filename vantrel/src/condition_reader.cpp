@@ -699,6 +699,20 @@ std::optional<std::string> ConditionReader::shared_average_ahead() const {
   return std::nullopt;
 }
 
+// "ema(20) x ema(50) long", "short when the 10 SMA crosses the 40 SMA": a cross without a way, of
+// a faster average (named first) with a slower one, in a rule of one side, is the fast one crossing
+// up for a long and down for a short. Named slow first, which way is meant is not plain.
+std::optional<std::string> ConditionReader::fast_over_slow(const std::vector<json::object>& lefts, const json::object& right) const {
+  if (!cross_way_ || lefts.size() != 1) return std::nullopt;
+  const json::object& left = lefts.front();
+  const auto average = [](const json::object& o) {
+    return in(std::string(o.at("indicator").as_string()), {"sma", "ema"}) && !o.contains("shift");
+  };
+  if (!average(left) || !average(right)) return std::nullopt;
+  if (left.at("period").to_number<double>() >= right.at("period").to_number<double>()) return std::nullopt;
+  return cross_way_;
+}
+
 // The moving average of `length` in the last pair of lines named, if any.
 std::optional<json::object> ConditionReader::average_named_before(double length) const {
   if (!ref_.last_pair) return std::nullopt;
@@ -1180,6 +1194,7 @@ void ConditionReader::read_conditions(json::array& all) {
       // "crosses going down" with no line named: the line crossed before, as for "crosses below".
       if (const auto way = cross_way_after()) op = *way;
       else if (!right) fail("a cross of what?");
+      else if (const auto way = fast_over_slow(lefts, *right)) op = *way;
       else fail("say which way it crosses: up or down");
     } else {
       if (!right) fail("a break of what?");

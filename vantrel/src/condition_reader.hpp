@@ -90,6 +90,7 @@ class ConditionReader {
   std::optional<std::string> shared_average_ahead() const;
   std::optional<int> self_shift();
   std::optional<boost::json::object> average_named_before(double length) const;
+  std::optional<std::string> fast_over_slow(const std::vector<boost::json::object>& lefts, const boost::json::object& right) const;
   std::vector<boost::json::object> more_values();
   std::vector<boost::json::object> values_compared_too();
   boost::json::object operand_or_fail();

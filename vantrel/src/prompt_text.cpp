@@ -201,6 +201,9 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bx[- ]?over\b)"), " crosses above "},
       {std::regex(R"(\bx[- ]?under\b)"), " crosses below "},
       {std::regex(R"(\bcross[- ]?over\b(?=\s+(?:the\s+)?\d))"), " crosses above "},
+      // "sma20 x> sma50", "9ema x< 21ema": a cross, the way given by the sign after it.
+      {std::regex(R"((^|\s)x\s*>(?!=))"), "$1 crosses above "},
+      {std::regex(R"((^|\s)x\s*<(?!=))"), "$1 crosses below "},
       // "3 x below 8", "rsi x up 50": a cross, in chat.
       {std::regex(R"(\bx\s+(?=(?:above|below|over|under|up|down)\b))"), " crosses "},
       {std::regex(R"(\bthru\b)"), " through "},
@@ -227,6 +230,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bstops?\s+(?:tight|small|short|close|narrow|loose|wide)\s*(?:,|at|of|:|-)?\s*(?=(?:about\s+|around\s+|~\s*)?\d+(?:\.\d+)?\s*%))"), "stop "},
       // Leverage and margin said to be absent are no concept of the strategy.
       {std::regex(R"(\b(?:no|without|zero)\s+(?:leverage|margin)\b|\bun-?leveraged\b)"), " "},
+      // "9ema > 21ema && close > 9ema", "& &": "and", as code writes it.
+      {std::regex(R"(\s*&\s*&\s*)"), " and "},
       {std::regex(R"(\s&\s)"), " and "},
       {std::regex(R"(\bmid[- ]band\b)"), " middle band "},
       {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},

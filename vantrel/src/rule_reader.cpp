@@ -320,7 +320,7 @@ bool chatter(const Tokens& t, std::size_t k, std::size_t to) {
                  "/", "(", ")", "=", "->", "&", "yesterday", "yesterday's", "today", "today's", "otherwise",
                  "else", "each", "every", "all", "any", "both", "those", "these", "that", "this", "same", "stock",
                  "stocks", "shares", "histogram", "line", "lines", "level", "middle", "upper", "lower", "bb",
-                 "relative", "strength", "moving", "simple", "exponential", "true", "range"});
+                 "relative", "strength", "moving", "simple", "exponential", "true", "range", "x", "back"});
 }
 
 // "which I'll define as", "the signal is", "in practice:": words that say the
