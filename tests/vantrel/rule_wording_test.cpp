@@ -170,4 +170,52 @@ const char* const crosses_without_a_way[] = {
 };
 INSTANTIATE_TEST_SUITE_P(CrossesWithoutAWay, RefusedWording, testing::ValuesIn(crosses_without_a_way));
 
+const Wording exits[] = {
+    // "close it out", a turn through zero said with "back" or "to".
+    {"AMD: when MACD crosses above its signal line, go long. When it crosses back below, close it out.",
+     "AMD: buy when MACD crosses above its signal line. Sell when MACD crosses below its signal line."},
+    {"CAT weekly: buy when the MACD histogram flips from negative to positive, sell when it flips back to negative.",
+     "CAT weekly: buy when the MACD histogram turns positive, sell when the MACD histogram turns negative."},
+    {"CAT: buy when the MACD line turns to positive, sell when it goes back negative.",
+     "CAT: buy when the MACD line turns positive, sell when the MACD line turns negative."},
+    // How long the trade lasts, said as the exit; "a close below" is the bar's close.
+    {"PFE: buy when the close is above yesterday's high. I stay in until a close below the previous day's low.",
+     "PFE: buy when the close is above yesterday's high. Sell when the close is below yesterday's low."},
+    {"PFE: buy when RSI(2) < 10 and hold it until RSI(2) > 70.", "PFE: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    // Another way out after a time exit, "earlier" than it.
+    {"AMZN 30m: buy when the 9 EMA crosses above the 21 EMA. Exit: after 8 bars, or earlier if the 9 EMA crosses back "
+     "below the 21 EMA.",
+     "AMZN 30m: buy when the 9 EMA crosses above the 21 EMA. Exit when the 9 EMA crosses below the 21 EMA. Exit after 8 "
+     "bars."},
+    // A sentence that says nothing is added.
+    {"NVDA 1h: buy when the close crosses above the 50 EMA. Use a 3% trailing stop - I don't want any other exit.",
+     "NVDA 1h: buy when the close crosses above the 50 EMA. 3% trailing stop."},
+    {"NVDA 1h: buy when the close crosses above the 50 EMA. A 3% trailing stop, that's the only exit.",
+     "NVDA 1h: buy when the close crosses above the 50 EMA. 3% trailing stop."},
+    // The previous bar in short; an average named on its own before a bare "sma".
+    {"JPM: long when close > open and close > yest high; sell after 1 bar",
+     "JPM: buy when close > open and close > yesterday's high. Sell after 1 bar."},
+    {"$V monthly bars, 12-month sma: close > sma -> in, close < sma -> out",
+     "$V monthly: buy when close > 12-month sma, sell when close < 12-month sma"},
+    // Loose words of one idea, defined in parentheses at the end of the rule.
+    {"DIS: buy the 20-day low break (close < 20-day low), sell after 10 bars",
+     "DIS: buy when close < 20-day low, sell after 10 bars"},
+    // A condition named by the words after it.
+    {"PFE: I wait for the stock to close above the previous day's high. That's my buy. Sell after 3 days.",
+     "PFE: buy when the close is above yesterday's high. Sell after 3 days."},
+};
+INSTANTIATE_TEST_SUITE_P(Exits, ReadsLikeThePlainRule, testing::ValuesIn(exits));
+
+const char* const unclear_exits[] = {
+    // A definition in parentheses that leaves out what the loose words compare or name.
+    "DIS: buy when RSI < 30 on up days (close > open), sell after 10 bars",
+    "DIS: buy the 10-day low break (close < 20-day low), sell after 10 bars",
+    "DIS: buy when RSI is oversold (close < 20-day low), sell after 10 bars",
+    // A role named for no condition before it.
+    "PFE: That's my buy. Buy when RSI < 30. 3% stop",
+    // A bare "sma" with none named.
+    "$V monthly: close > sma -> in, close < sma -> out",
+};
+INSTANTIATE_TEST_SUITE_P(UnclearExits, RefusedWording, testing::ValuesIn(unclear_exits));
+
 }  // namespace rule_wording

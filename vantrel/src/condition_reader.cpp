@@ -244,6 +244,9 @@ json::object ConditionReader::moving_average(const char* kind, std::optional<int
       for (const char* side : {"left", "right"})
         if (c.at(side).at("indicator") == kind) named.insert(static_cast<int>(c.at(side).at("period").as_int64()));
     if (named.size() == 1) length = *named.begin();
+    // "12-month sma: close > sma -> in": the one named on its own before.
+    if (named.empty() && ref_.subject && ref_.subject->at("indicator") == kind && !ref_.subject->contains("shift"))
+      length = static_cast<int>(ref_.subject->at("period").as_int64());
   }
   if (!length) fail(std::string("the ") + (kind[0] == 's' ? "SMA" : "EMA") + " needs a length, e.g. '50-day SMA'");
   return json::object{{"indicator", kind}, {"period", *length}};

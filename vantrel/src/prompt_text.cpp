@@ -260,7 +260,17 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(bb)\s+(\d+)\s*[ ,/]\s*([0-4](?:\.\d+)?)\b(?!\s*(?:%|x\b|times|bars?|days?|weeks?|candles?|periods?|atr|ago)))"), "$1 ($2, $3)"},
       // ".4%": the leading zero left out.
       {std::regex(R"(\s\.(?=\d))"), " 0."},
-      {std::regex(R"(\byday(?:'s)?(?=\s))"), "yesterday's"},
+      {std::regex(R"(\b(?:yday|yest)(?:'s)?(?=\s))"), "yesterday's"},
+      // "flips back to negative", "turns to positive": a turn through zero.
+      {std::regex(R"(\b(?:turn|turns|turned|turning|go|goes|went|going|flip|flips|flipped|flipping|swing|swings|swung|move|moves|moved|get|gets|got)\s+(?:back\s+to|back|to)\s+(?:being\s+)?(positive|negative)\b)"), "turns $1"},
+      // "I stay in until a close below ...", "hold it until RSI > 70": the exit, said as how long the trade lasts.
+      {std::regex(R"(\b(?:i\s+|we\s+)?(?:stay|stays|remain|remains|hold|holds|keep|ride|riding)\s+(?:in|long|short|it|the\s+(?:trade|position|stock))?\s*(?:in\s+)?until\b)"), " exit when "},
+      // "on a close below the 20-day low": the bar's close.
+      {std::regex(R"(\ba\s+close\s+(?=(?:above|below|under|over|beneath|<|>)\s))"), "the close "},
+      // "after 8 bars, or earlier if the 9 EMA crosses back below": another way out, whichever comes first.
+      {std::regex(R"(\bor\s+(?:even\s+)?(?:earlier|sooner|before\s+that)\s+(if|when|once)\b(?!\s+(?:i|we|my|you)\b|\s+(?:an?|the|my)\s+(?:\d[\d.]*\s*%\s*)?(?:stop|target|trail)))"), "or $1"},
+      // "I don't want any other exit", "that's the only exit": no rule of its own.
+      {std::regex(R"(\b(?:i|we)\s+(?:do\s+not|don't|dont)\s+(?:want|need|use)\s+(?:any\s+)?(?:other|another|extra|additional|more)\s+(?:exits?|exit\s+rules?|way\s+out)\b|\b(?:that's|that\s+is|this\s+is|it's)\s+(?:my|the)\s+only\s+(?:exit|way\s+out)\b)"), " "},
       // "this week's close": the bar itself, said as its period ("this" alone is talk).
       {std::regex(R"(\bthis\s+(week|month|bar|candle)(?:'s|s)?(?=\s+(?:close|high|low|open)\b))"), "current $1's"},
       // "the low of the previous bar", "the close of the prior day": the column one bar back.

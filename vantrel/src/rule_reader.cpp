@@ -45,6 +45,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     while (in(at(length), {"it", "them", "everything", "there"}) ||
            (at(length) == "the" && in(at(length + 1), {"trade", "position", "stock", "shares"})))
       length += at(length) == "the" ? 2 : 1;
+    // "close it out", "close the position out".
+    if (in(w, {"close", "closing"}) && length > 1 && at(length) == "out") ++length;
     return RoleMatch{role, i, length};
   };
   if (w == "only") {
@@ -343,13 +345,20 @@ std::size_t definition_marker(const Tokens& t, std::size_t k) {
   return 0;
 }
 
-// "that's my trend filter", "this is the filter": the words name the condition before as a filter.
-bool names_filter(const Tokens& t, std::size_t from, std::size_t to) {
+// "that's my trend filter", "that's my buy", "this is the exit signal": the words name the role of the
+// condition before. Role::none when they do not.
+Role names_role(const Tokens& t, std::size_t from, std::size_t to) {
   std::size_t k = from;
   while (k < to && in(t[k], {"that's", "thats", "that", "this", "which", "it's", "is", "acts", "as", "serves", "works"})) ++k;
-  if (k == from) return false;
-  while (k < to && in(t[k], {"my", "his", "her", "their", "our", "the", "a", "trend", "regime", "entry"})) ++k;
-  return k + 1 == to && in(t[k], {"filter", "filters"});
+  if (k == from) return Role::none;
+  while (k < to && in(t[k], {"my", "his", "her", "their", "our", "the", "a", "trend", "regime"})) ++k;
+  if (k < to && in(t[k], {"filter", "filters"}) && k + 1 == to) return Role::filter;
+  const std::size_t noun = k + 1 < to && in(t[k + 1], {"signal", "trigger", "rule", "condition"}) ? k + 2 : k + 1;
+  if (noun != to || k >= to) return Role::none;
+  if (in(t[k], {"buy", "entry"})) return t[k] == "buy" ? Role::long_entry : Role::entry;
+  if (t[k] == "short") return Role::short_entry;
+  if (in(t[k], {"exit", "sell"})) return Role::exit;
+  return Role::none;
 }
 
 // "both are true", "all three hold", "these conditions are met": the rule's
@@ -670,10 +679,38 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
               return rc;
             }
           }
-          ConditionReader reader(t, from, to, referents, timeframe);
-          if (rc.role == Role::long_entry) reader.set_cross_way("crosses_above");
-          if (rc.role == Role::short_entry) reader.set_cross_way("crosses_below");
-          rc.condition = reader.read();
+          const auto read_rule = [&](std::size_t a, std::size_t b) {
+            ConditionReader reader(t, a, b, referents, timeframe);
+            if (rc.role == Role::long_entry) reader.set_cross_way("crosses_above");
+            if (rc.role == Role::short_entry) reader.set_cross_way("crosses_below");
+            return reader.read();
+          };
+          const Referents before = referents;
+          try {
+            rc.condition = read_rule(from, to);
+          } catch (const Unread&) {
+            // "buy the 20-day low break (close < 20-day low)": loose words of one idea, defined in the
+            // parentheses that end the rule. The definition replaces them.
+            const std::size_t open = std::find(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), "(") - t.begin();
+            // The loose words compare nothing and name no value the definition leaves out ("RSI < 30 on
+            // up days (close > open)" is two ideas, and stays refused).
+            const auto defined = [&](const std::string& w) {
+              return std::find(t.begin() + static_cast<std::ptrdiff_t>(open), t.begin() + static_cast<std::ptrdiff_t>(to), w) !=
+                     t.begin() + static_cast<std::ptrdiff_t>(to);
+            };
+            const bool one_idea = std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(open), [&](const std::string& w) {
+              return in(w, {"and", "or", "&", "+", "while", "but", "unless", "except", "row", "consecutive", "after", "before",
+                            ">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "than", "crosses", "cross", "between",
+                            "not", "no", "only"}) ||
+                     ((is_number(w) || in(w, {"rsi", "macd", "sma", "ema", "ma", "atr", "bollinger", "bb", "band", "histogram",
+                                              "hist", "signal", "high", "low", "open"})) && !defined(w));
+            });
+            if (!(one_idea && open >= from && open + 2 < to && t[to - 1] == ")" &&
+                  std::find(t.begin() + static_cast<std::ptrdiff_t>(open) + 1, t.begin() + static_cast<std::ptrdiff_t>(to), "(") == t.begin() + static_cast<std::ptrdiff_t>(to)))
+              throw;
+            referents = before;
+            rc.condition = read_rule(open + 1, to - 1);
+          }
           if (also) {
             ConditionReader more(t, also->first, also->second, referents, timeframe);
             const json::array extra = more.read();
@@ -705,11 +742,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   for (std::size_t n = 0; n < clauses.size(); ++n) {
     Clause c = clauses[n];
     // "he waits for the 8 EMA to be above the 21 EMA; that's his trend filter": the condition before is a filter.
-    if (names_filter(t, c.begin, c.end)) {
+    // "I wait for the close to be above yesterday's high. That's my buy.": the condition before, named.
+    if (const Role named = names_role(t, c.begin, c.end); named != Role::none) {
       if (read.empty() || read.back().role != Role::none || !read.back().condition || read.back().further)
-        refuse_words(t, c.begin, c.end, "a filter of what? Say its condition");
+        refuse_words(t, c.begin, c.end, "which condition? Say it in the rule");
       // "I wait for X; that's my filter": a state that must hold, not an event before the rule.
-      read.back().role = Role::filter;
+      read.back().role = named;
       read.back().after = false;
       continue;
     }
