@@ -701,11 +701,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
             const bool one_idea = std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(open), [&](const std::string& w) {
               return in(w, {"and", "or", "&", "+", "while", "but", "unless", "except", "row", "consecutive", "after", "before",
                             ">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "than", "crosses", "cross", "between",
-                            "not", "no", "only"}) ||
+                            "not", "no", "only", "up", "down", "higher", "lower", "rising", "falling"}) ||
+                     named_only_when_unread(w) ||
                      ((is_number(w) || in(w, {"rsi", "macd", "sma", "ema", "ma", "atr", "bollinger", "bb", "band", "histogram",
                                               "hist", "signal", "high", "low", "open"})) && !defined(w));
             });
-            if (!(one_idea && open >= from && open + 2 < to && t[to - 1] == ")" &&
+            // Nor a concept the engine lacks ("gap up (open > yesterday's high)"): that stays refused by name.
+            bool concept_named = false;
+            for (std::size_t k = from; k < open; ++k) concept_named = concept_named || !unsupported_concept(t, k).empty();
+            if (!(one_idea && !concept_named && open >= from && open + 2 < to && t[to - 1] == ")" &&
                   std::find(t.begin() + static_cast<std::ptrdiff_t>(open) + 1, t.begin() + static_cast<std::ptrdiff_t>(to), "(") == t.begin() + static_cast<std::ptrdiff_t>(to)))
               throw;
             referents = before;
