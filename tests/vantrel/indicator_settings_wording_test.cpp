@@ -28,6 +28,11 @@ const SaidApart said_apart[] = {
      "AMD: buy when the MACD(5,35,5) line crosses above the signal line, sell when it crosses below."},
     {"AMD, settings 5/35/5: buy when the MACD histogram turns positive, sell when it turns negative.",
      "AMD: buy when the MACD(5,35,5) histogram turns positive, sell when it turns negative."},
+    // One mention with settings gives them to every mention without, before it too: one strategy's MACD is one MACD.
+    {"COST: buy when the MACD histogram crosses above zero, with MACD settings 8, 17, 9. Sell when it crosses below zero.",
+     "COST: buy when the MACD(8,17,9) histogram crosses above zero. Sell when the MACD(8,17,9) histogram crosses below zero."},
+    {"COST: buy when the close crosses below the lower band. Sell when the close crosses above the upper Bollinger band (20, 2.5).",
+     "COST: buy when the close crosses below the lower band (20, 2.5). Sell when the close crosses above the upper band (20, 2.5)."},
     // The same lengths said twice are one setting.
     {"AMD: macd(8,17,9) crosses signal up -> buy, down -> sell. std settings 8/17/9.",
      "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell."},

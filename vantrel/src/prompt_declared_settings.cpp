@@ -59,10 +59,13 @@ void collect(const std::string& text, const std::regex& pattern, std::initialize
   }
 }
 
-// The settings said apart, when the mentions' own agree with them; "" when none are said apart.
+// The settings said apart, when the mentions' own agree with them. Said with one mention only ("buy
+// when the MACD histogram crosses above zero, with MACD settings 8, 17, 9"), they are every
+// mention's, before it too: one strategy's MACD is one MACD. "" when nothing decides.
 std::string settings_for_all(const Declared& d, const char* indicator) {
+  if (d.apart.empty()) return d.own.size() == 1 ? *d.own.begin() : "";
   std::set<std::string> all = d.own;
-  if (!d.apart.empty()) all.insert(d.apart);
+  all.insert(d.apart);
   if (all.size() > 1 && !d.apart.empty()) {
     std::string list;
     for (const std::string& s : all) {

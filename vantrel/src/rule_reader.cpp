@@ -638,7 +638,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           for (std::size_t k = from; k < to && !named && (k == from || !is_trading_word(t[k - 1])); ++k) {
             ConditionReader lone(t, k, to, referents, timeframe);
             if (auto o = lone.read_lone_operand()) {
-              referents.subject = *o;
+              // "... MACD histogram crosses above zero, with MACD (8, 17, 9). Sell when it ...": the
+              // same indicator's settings leave "it" the part the rule was about.
+              const auto without_output = [](json::object v) {
+                v.erase("output");
+                return v;
+              };
+              if (!referents.subject || without_output(*referents.subject) != without_output(*o)) referents.subject = *o;
               named = true;
               if (std::any_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), is_number))
                 lone_names.push_back({c.begin, c.end, *o});
