@@ -103,7 +103,13 @@ const SaidApart talk[] = {
     {"XOM weekly: buy when the close crosses above the 10-week SMA, which is about the 50-day, and sell when it "
      "crosses back below.",
      "XOM weekly: buy when the close crosses above the 10-week SMA, and sell when it crosses back below."},
+    {"I run a mean-reversion short on XLY. Short when RSI(14) > 75, cover when RSI(14) < 50.",
+     "XLY: short when RSI(14) > 75, cover when RSI(14) < 50."},
     {"spy 5m (yes i know it's a toy) rsi(3) < 10 buy, rsi(3) > 80 sell", "spy 5m: rsi(3) < 10 buy, rsi(3) > 80 sell"},
+    {"iwm golden cross tbh, out on death cross lol", "IWM: golden cross in, death cross out"},
+    // A stop or target said to be how risk is handled.
+    {"Buy XLK when RSI(14) < 30. For risk, use a 3% stop and a 9% target.", "Buy XLK when RSI(14) < 30. 3% stop, 9% target."},
+    {"Buy XLK when RSI(14) < 30. Risk is managed with a stop at 2 times the ATR.", "Buy XLK when RSI(14) < 30. Stop at 2x ATR."},
     {"I own shares in Pfizer and want to see if timing helps. Buy PFE when RSI(14) < 30, sell when RSI(14) > 70.",
      "Buy PFE when RSI(14) < 30, sell when RSI(14) > 70."},
     // A fund's full name beside its ticker; a stop and a target in ATRs said with "is".
@@ -125,6 +131,9 @@ TEST(TalkWording, TalkSayingMoreThanTheRulesIsRefused) {
            "So I was reading about the golden cross. IWM: buy when RSI(14) < 30, sell when RSI(14) > 70.",
            "XOM weekly: buy when the close crosses above the 10-week SMA, which is the 50-day, and sell when it crosses back below.",
            "spy 5m (yes i know, only shorts) rsi(3) < 10 buy, rsi(3) > 80 sell",
+           "I run a mean-reversion short on XLY. Buy when RSI(14) < 30, sell when RSI(14) > 50.",
+           // Risk said of the account is sizing by risk, whatever stop follows.
+           "Buy XLK when RSI(14) < 30. For risk, I put 1% of the account on each trade with a 3% stop.",
        }) {
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

@@ -95,6 +95,9 @@ const Phrasing phrasings[] = {
     {"a $20,000 account, no wait, $25,000", R"({"initial_capital":25000})"},
     {"commission 0.1%, or rather 0.05%", R"({"commission_pct":0.05})"},
     {"25k acct, 10% per trade. correction: 15%", R"({"initial_capital":25000,"position_size_pct":15})"},
+    // The share said of each trade.
+    {"each trade takes 25% of a $200,000 account", R"({"position_size_pct":25,"initial_capital":200000})"},
+    {"every position gets 10% of the equity", R"({"position_size_pct":10})"},
     // The money put into the account, and all of it in each trade.
     {"I'd put in $200,000 and use all of it", R"({"initial_capital":200000,"position_size_pct":100})"},
     {"I'll invest $15k", R"({"initial_capital":15000})"},

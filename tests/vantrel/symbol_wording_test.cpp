@@ -33,6 +33,9 @@ const SymbolWritten symbols_written[] = {
     {"tlt w, rsi(14) < 30 buy, rsi(14) > 70 sell", "TLT", "1 week"},
     {"ko: rsi(14)<30 buy, sell after 5 bars", "KO", "1 day"},
     {"cat dly golden cross in, death cross out", "CAT", "1 day"},
+    // After a label or a greeting opening the message.
+    {"quick q: xlv 15m, rsi(2) < 10 buy, rsi(2) > 80 sell", "XLV", "15 mins"},
+    {"hey all, smh daily: rsi(2) < 10 buy, rsi(2) > 80 sell", "SMH", "1 day"},
     // After a verb of testing or trading, inside a question too.
     {"anyone tested qqq with a 10/30 sma cross? long on cross up, flat on cross down", "QQQ", "1 day"},
     {"could someone backtest gld for me? buy when rsi(14) < 30, sell when rsi(14) > 70", "GLD", "1 day"},
@@ -54,6 +57,7 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
   for (const char* prompt : {"all wkly: rsi(14) < 30 buy, rsi(14) > 70 sell",
                              "it d: close > 50sma buy. exit close < 50sma.",
                              "anyone backtest this? buy when rsi(14) < 30, sell when rsi(14) > 70",
+                             "quick q: is rsi(2) < 10 a good buy? sell when rsi(2) > 80",
                              "short it when rsi(14) > 70, cover when rsi(14) < 50",
                              "test on daily bars: buy when rsi(14) < 30, sell when rsi(14) > 70",
                              "backtest the gold ETF: buy when rsi(14) < 30, sell when rsi(14) > 70",

@@ -295,6 +295,11 @@ void read_settings(std::string& text, json::object& out) {
     if (part == "third") throw StrategyParseError("could not read '" + m.str() + "': write the share in percent, e.g. '33%'");
     once("position_size_pct", share);
   });
+  // "Each trade takes 25% of a $200,000 account", "every position gets 10% of the equity": the share of
+  // each trade, said of the trade.
+  static const std::regex trade_takes(
+      R"(\b(?:each|every)\s+(?:trade|position)\s+(?:takes|gets|uses|is)\s+)" NUM R"(\s*%(?:\s+of\s+(?:(?:the|my)\s+)?(?:equity|capital|account|portfolio|cash)\b|\s+of\s+(?:the|my|an?)\b(?=\s*\$))?)");
+  consume(text, {"each", "every"}, trade_takes, [&](const std::smatch& m) { once("position_size_pct", to_number(m[1])); });
   consume(text, {"%"}, share_per_trade, [&](const std::smatch& m) {
     static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risking)\b[^.;]*$)");
     const std::string before(m.prefix().first, m.prefix().second);

@@ -135,7 +135,8 @@ const std::regex& marked_lower_case() {
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
   // "anyone test this? qqq weekly, ...": a question or exclamation may open the message.
-  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
+  // "quick q: tsla 15m, ...", "hey all, qqq 1h ...": a greeting or a label of the message may open it too.
+  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+|(?:hey|hi|hello|yo|ok|okay)(?:\s+(?:all|guys|folks|team|everyone))?\s*[,.]\s*|(?:quick\s+)?(?:q|question|idea|request)\s*:\s*)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
   return leading;
 }
 

@@ -39,12 +39,22 @@ std::string without_asides(const std::string& text) {
 
 std::string talk_cut_down(std::string text) {
   text = without_asides(text);
+  // "For risk, use a 2 ATR stop", "Risk is controlled with a stop at 2.5 times the ATR": the stop or
+  // target that follows is how risk is handled, as long as no share of the account is named with it.
+  static const std::regex risk_heading(
+      R"(\b(?:(?:for|to\s+(?:manage|control|limit))\s+risk\s*,?|risk\s+is\s+(?:controlled|managed|limited|handled|capped)\s+(?:with|by|using|via))(?=[^.;]*\b(?:stop|target|trail))(?![^.;]*\b(?:account|equity|capital|portfolio|balance|cash|size|sizing|shares|position)\b))");
+  text = std::regex_replace(text, risk_heading, " ");
+  // "golden cross lol", "tbh": chat's filler says nothing.
+  static const std::regex filler(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw)\b)");
+  text = std::regex_replace(text, filler, " ");
   // "I'd like to see how shorting works out", "Short-selling idea here", "I'm a swing trader and mostly
   // short stuff that's overextended": the side the writer trades, which the rules must take.
   static const std::vector<std::pair<std::regex, std::string>> sides{
       {std::regex(R"(\b(?:i'd\s+like|i\s+want|i\s+wanna|want|let's)\s+(?:to\s+)?see\s+how\s+(?:shorting|short\s+selling|short-selling|selling\s+short|going\s+short)(?:\s+[a-z]+)?\s+(?:works|work|does|goes|plays)(?:\s+out)?\b)"),
        " short only . "},
       {std::regex(R"(\b(?:here's\s+|here\s+is\s+|this\s+is\s+)?(?:an?\s+|my\s+)?(?:short[- ]selling|shorting|short[- ]side)\s+(?:idea|strategy|setup|play|system|approach)(?:\s+here)?\b)"),
+       " short only . "},
+      {std::regex(R"(\bi\s+(?:run|trade|play|have)\s+an?\s+(?:[a-z-]+\s+){0,2}?short\s+(?:(?:strategy|setup|system|play|trade|idea)\s+)?(?:on|in|with)\b)"),
        " short only . "},
       {std::regex(R"(\bi'm\s+an?\s+(?:[a-z]+\s+)?trader\s+and\s+(?:i\s+)?(?:mostly|usually|generally|often|typically|always|only)?\s*short\s+(?:stuff|stocks|things|names|tickers|moves)(?:\s+that(?:'s|\s+is|\s+are|'re)\s+[a-z-]+)?)"),
        " short only . "},
