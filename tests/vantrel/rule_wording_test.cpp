@@ -218,4 +218,38 @@ const char* const unclear_exits[] = {
 };
 INSTANTIATE_TEST_SUITE_P(UnclearExits, RefusedWording, testing::ValuesIn(unclear_exits));
 
+const Wording roles_said_around[] = {
+    // A role in the next sentence, said to follow the condition.
+    {"PFE: I wait until price closes below the lower Bollinger band. Then I buy. I close the trade when price gets back "
+     "above the middle band.",
+     "PFE: buy when the close is below the lower Bollinger band, sell when the close crosses above the middle band."},
+    // A rule whose role is named at its end, after another rule in the sentence.
+    {"WMT: when the 20-day SMA crosses above the 50-day SMA I go long, and 20 crosses below 50 is my exit.",
+     "WMT: buy when the 20-day SMA crosses above the 50-day SMA, sell when the 20-day SMA crosses below the 50-day SMA."},
+    {"WMT: buy when RSI(2) < 10, and RSI(2) > 70 is the sell signal.", "WMT: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    // The exit said of the trade; a filter of "these shorts".
+    {"NFLX: short when the 20 EMA crosses below the 50 EMA. The short gets covered when the 20 EMA crosses back above "
+     "the 50 EMA. Only take these shorts while RSI(14) is under 50.",
+     "NFLX: short when the 20 EMA crosses below the 50 EMA and RSI(14) < 50, cover when the 20 EMA crosses above the 50 EMA."},
+    {"NFLX: buy when RSI(14) < 30. The position is closed when RSI(14) > 60.", "NFLX: buy when RSI(14) < 30, sell when RSI(14) > 60."},
+    // When the signal is read, said at the end of the rule.
+    {"XLK: if today's close is lower than yesterday's low, I buy at the close. I sell two days later.",
+     "XLK: buy when the close < yesterday's low. Sell after 2 days."},
+    // The first words of the prompt a condition, with no entry rule and a way out.
+    {"googl 1m ema 3/8 cross up scalp, long only, tp 0.2% sl 0.1%",
+     "GOOGL 1m: buy when the 3 EMA crosses above the 8 EMA. tp 0.2% sl 0.1%"},
+};
+INSTANTIATE_TEST_SUITE_P(RolesSaidAround, ReadsLikeThePlainRule, testing::ValuesIn(roles_said_around));
+
+const char* const roles_not_said[] = {
+    // A condition in a sentence of its own, followed by a role that does not say it follows, or that has its own condition.
+    "PFE: I wait until price closes below the lower band. I buy. Exit after 3 bars",
+    "PFE: I wait until price closes below the lower band. Then I buy when RSI < 30. Exit after 3 bars",
+    // "at the close" inside the rule is no timing said at its end.
+    "PFE: I sell at the close when rsi > 70. buy when rsi < 30",
+    // The first words a condition, but an entry rule written elsewhere.
+    "googl 1m ema 3/8 cross up scalp, buy when rsi < 30, tp 0.2% sl 0.1%",
+};
+INSTANTIATE_TEST_SUITE_P(RolesNotSaid, RefusedWording, testing::ValuesIn(roles_not_said));
+
 }  // namespace rule_wording

@@ -269,6 +269,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\ba\s+close\s+(?=(?:above|below|under|over|beneath|<|>)\s))"), "the close "},
       // "after 8 bars, or earlier if the 9 EMA crosses back below": another way out, whichever comes first.
       {std::regex(R"(\bor\s+(?:even\s+)?(?:earlier|sooner|before\s+that)\s+(if|when|once)\b(?!\s+(?:i|we|my|you)\b|\s+(?:an?|the|my)\s+(?:\d[\d.]*\s*%\s*)?(?:stop|target|trail)))"), "or $1"},
+      // "the short gets covered when ...", "the position is closed once ...": the exit, said of the trade.
+      {std::regex(R"(\bthe\s+(?:short|long|position|trade)\s+(?:gets|is|will\s+be)\s+(?:covered|closed(?:\s+out)?|exited|sold|liquidated)\b)"), " exit "},
       // "I don't want any other exit", "that's the only exit": no rule of its own.
       {std::regex(R"(\b(?:i|we)\s+(?:do\s+not|don't|dont)\s+(?:want|need|use)\s+(?:any\s+)?(?:other|another|extra|additional|more)\s+(?:exits?|exit\s+rules?|way\s+out)\b|\b(?:that's|that\s+is|this\s+is|it's)\s+(?:my|the)\s+only\s+(?:exit|way\s+out)\b)"), " "},
       // "this week's close": the bar itself, said as its period ("this" alone is talk).

@@ -47,6 +47,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
       length += at(length) == "the" ? 2 : 1;
     // "close it out", "close the position out".
     if (in(w, {"close", "closing"}) && length > 1 && at(length) == "out") ++length;
+    // "I buy at the close": when a signal is read anyway, said at the end of the rule.
+    if (in(at(length), {"at", "on"}) && at(length + 1) == "the" && at(length + 2) == "close" && i + length + 3 == end) length += 3;
     return RoleMatch{role, i, length};
   };
   if (w == "only") {
@@ -54,7 +56,7 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     if (in(at(k), {"take", "trade", "trades", "longs", "enter", "buy", "go", "be", "want"})) {
       const bool buys = in(at(k), {"buy", "enter"}) || (at(k) == "go" && at(k + 1) == "long");
       if (buys) return match(Role::only_entry, at(k) == "go" ? 3 : 2);
-      while (in(at(k), {"take", "trade", "trades", "longs", "that", "the", "long", "a", "trades", "positions",
+      while (in(at(k), {"take", "trade", "trades", "longs", "shorts", "short", "that", "the", "long", "a", "positions",
                         "signals", "entries", "to", "be", "in", "want", "these", "those", "such", "my", "any", "new"}))
         ++k;
       return RoleMatch{Role::filter, i, k};
@@ -187,6 +189,19 @@ bool trailing_connector(const Tokens& t, std::size_t k, std::size_t from) {
   return connector(t[k]);
 }
 
+// "20 crosses below 50 is my exit", "RSI > 70 is the sell signal": words from `from` to the end of
+// the clause that close with the role they make.
+bool role_named_at_end(const Tokens& t, std::size_t from) {
+  std::size_t e = from;
+  while (e < t.size() && !in(t[e], {".", ";", ",", "and", "but"})) ++e;
+  std::size_t k = e;
+  if (k > from && in(t[k - 1], {"signal", "trigger", "rule", "condition"})) --k;
+  if (!(k > from && in(t[k - 1], {"exit", "entry", "buy", "sell", "cover", "short"}))) return false;
+  --k;
+  if (k > from && in(t[k - 1], {"my", "the", "our", "his", "her"})) --k;
+  return k > from + 1 && in(t[k - 1], {"is", "=", "gives", "means"});
+}
+
 struct Clause {
   std::size_t begin, end;
   std::size_t sentence;
@@ -254,6 +269,12 @@ std::vector<Clause> clauses_of(const Tokens& t) {
         role_at(t, i, t.size()).role != Role::none && i + 1 < t.size() && !sentence_end(t[i + 1]) && t[i + 1] != ",") {
       close(i);
       begin = i;
+      continue;
+    }
+    // "... I go long, and 20 crosses below 50 is my exit": a rule whose role is named at its end.
+    if (in(t[i], {"and", "but"}) && i > begin && role_named_at_end(t, i + 1)) {
+      close(i);
+      begin = i + 1;
       continue;
     }
     if (in(t[i], {"and", "then", "but", "&"}) && i > begin) {
@@ -870,9 +891,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       continue;
     }
     if (rc.role == Role::none) {
-      // "When RSI < 30, I buy": a role in the next clause of the sentence.
-      if (k + 1 < read.size() && read[k + 1].sentence == rc.sentence && read[k + 1].role != Role::none &&
-          !read[k + 1].condition) {
+      // "When RSI < 30, I buy": a role in the next clause of the sentence. "I wait until the close is below
+      // the lower band. Then I buy.": the role in the next sentence, said to follow.
+      if (k + 1 < read.size() && read[k + 1].role != Role::none && !read[k + 1].condition && !rc.further &&
+          (read[k + 1].sentence == rc.sentence ||
+           (read[k + 1].sentence == rc.sentence + 1 && t[read[k + 1].begin] == "then" &&
+            (k + 2 >= read.size() || read[k + 2].sentence != read[k + 1].sentence)))) {
         read[k + 1].condition = std::move(rc.condition);
         continue;
       }
@@ -933,7 +957,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   // "AMD 15m: ema8 crosses above ema21 while rsi14 > 50. exit ema8 < ema21.": the condition right after
   // the prompt's heading, with no entry rule anywhere and a way out given, is the entry.
   const auto opens_prompt = [&](const ReadClause& r) {
-    if (!r.bare || r.begin == 0 || t[r.begin - 1] != ":") return false;
+    if (!r.bare) return false;
+    if (r.begin == 0) return true;  // "googl 1m ema 3/8 cross up, long only, tp 0.2 sl 0.1": the heading's words are read
+    if (t[r.begin - 1] != ":") return false;
     for (std::size_t k = r.begin - 1; k > 0; --k)
       if (sentence_end(t[k - 1]) || is_trading_word(t[k - 1]) || role_at(t, k - 1, r.begin - 1).role != Role::none) return false;
     return true;
