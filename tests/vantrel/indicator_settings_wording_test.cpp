@@ -47,6 +47,11 @@ const SaidApart said_apart[] = {
      "NVDA 1h: close < lower bb(20, 2.5) -> buy, close > middle bb(20, 2.5) -> sell"},
     {"IWM bb(10, 1.5): short when the close crosses above upper, cover when it crosses below the middle.",
      "IWM: short when the close crosses above the upper bb(10, 1.5), cover when it crosses below the middle bb(10, 1.5)."},
+    // The RSI's length said apart, before or after the rules.
+    {"SPY: buy when RSI < 30, sell when RSI > 70. RSI length 10.", "SPY: buy when RSI(10) < 30, sell when RSI(10) > 70."},
+    {"SPY: buy when RSI < 30, sell when RSI > 70. Use a 10-period RSI.", "SPY: buy when RSI(10) < 30, sell when RSI(10) > 70."},
+    {"SPY, rsi period: 10. buy when rsi < 30, sell when rsi > 70", "SPY: buy when RSI(10) < 30, sell when RSI(10) > 70."},
+    {"SPY: buy when RSI(10) < 30, sell when RSI > 70. I use RSI 10.", "SPY: buy when RSI(10) < 30, sell when RSI(10) > 70."},
     // A gap defined by its condition is that condition.
     {"BA daily gap down (open < yesterday's low) -> buy, exit after 3 bars",
      "BA daily: open < yesterday's low -> buy, exit after 3 bars"},
@@ -65,6 +70,8 @@ TEST(IndicatorSettingsWording, OtherSettingsOrOtherWordsAreRefused) {
            "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell. std settings 12/26/9.",
            "AMD: macd crosses signal up -> buy, down -> sell. settings 12/26/9. params 5/35/5.",
            "XLF: buy when close < lower band(20, 2), sell when close > middle band. I use 30 periods and 2.5 standard deviations.",
+           "SPY: buy when RSI(2) < 10, sell when RSI > 70. RSI length 14.",
+           "SPY: buy when RSI < 30, sell when RSI > 70. RSI length 10. RSI length 7.",
            // Settings of bands the rules never name are numbers nobody reads.
            "XLF: buy when RSI(14) < 30, sell when RSI(14) > 70. I use 20 periods and 2 standard deviations.",
            // A gap without its definition, or defined against its way.

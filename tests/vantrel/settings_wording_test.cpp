@@ -95,6 +95,11 @@ const Phrasing phrasings[] = {
     {"a $20,000 account, no wait, $25,000", R"({"initial_capital":25000})"},
     {"commission 0.1%, or rather 0.05%", R"({"commission_pct":0.05})"},
     {"25k acct, 10% per trade. correction: 15%", R"({"initial_capital":25000,"position_size_pct":15})"},
+    // A count of shares as order tickets label it; thousands in the account, or ending a phrase after "with".
+    {"qty 100", R"({"position_size_shares":100})"},
+    {"quantity: 250 shares", R"({"position_size_shares":250})"},
+    {"50k in the account", R"({"initial_capital":50000})"},
+    {"test it with $25k", R"({"initial_capital":25000})"},
     // The share said of each trade.
     {"each trade takes 25% of a $200,000 account", R"({"position_size_pct":25,"initial_capital":200000})"},
     {"every position gets 10% of the equity", R"({"position_size_pct":10})"},
@@ -158,7 +163,7 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             // The next open is another fill than a bar held to its close.
                             "sell at the next day's open", "exit the next day at the open",
                             // Dollars put into each trade are no account, and no size the backtest has.
-                            "I'd put $5,000 in each trade"}) {
+                            "I'd put $5,000 in each trade", "qty 10%", "with 25k shares of volume"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

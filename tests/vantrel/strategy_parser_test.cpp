@@ -734,9 +734,9 @@ const Unreadable unreadable[] = {
      "(14) > 70'"},
     {"Buy AAPL when RSI(14) < 30. I don't want to lose more than 2% of my account on any trade. Sell when RSI(14) > 70.",
      "the strategy uses risk-based sizing ('lose'), which the backtest does not have"},
-    // A value with a length named apart from every rule would be dropped: refused.
+    // A length named apart from rules that give another would be dropped: refused.
     {"Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. 2% stop. Use RSI 10.",
-     "could not read 'use rsi 10': names a value that no rule uses"},
+     "two different RSI lengths: 14 in a rule and 10 said apart (say which rule uses which)"},
     {"SPY: MACD settings are 8, 17 and 9. Buy when RSI(14) < 30, sell when RSI(14) > 70.",
      "could not read 'macd (8, 17, 9)': names a value that no rule uses"},
     // A cross back must go the other way, over the line crossed before.

@@ -32,6 +32,8 @@ const SymbolWritten symbols_written[] = {
     {"iwm h - rsi(2) < 10 buy, rsi(2) > 80 sell", "IWM", "1 hour"},
     {"tlt w, rsi(14) < 30 buy, rsi(14) > 70 sell", "TLT", "1 week"},
     {"ko: rsi(14)<30 buy, sell after 5 bars", "KO", "1 day"},
+    {"nflx (daily): rsi(2) < 10 buy, rsi(2) > 80 sell", "NFLX", "1 day"},
+    {"amd (15m) - rsi(2) < 10 buy, rsi(2) > 80 sell", "AMD", "15 mins"},
     {"cat dly golden cross in, death cross out", "CAT", "1 day"},
     // After a label or a greeting opening the message.
     {"quick q: xlv 15m, rsi(2) < 10 buy, rsi(2) > 80 sell", "XLV", "15 mins"},
@@ -40,6 +42,7 @@ const SymbolWritten symbols_written[] = {
     {"anyone tested qqq with a 10/30 sma cross? long on cross up, flat on cross down", "QQQ", "1 day"},
     {"could someone backtest gld for me? buy when rsi(14) < 30, sell when rsi(14) > 70", "GLD", "1 day"},
     {"i want to test xle hourly, buy when rsi(14) < 30, sell when rsi(14) > 70", "XLE", "1 hour"},
+    {"backtest: spy, buy when rsi(2) < 10, sell when rsi(2) > 80", "SPY", "1 day"},
     // The side with two letters swapped is still the verb before the ticker.
     {"shrot tsla when rsi 14 > 80, cover when rsi 14 < 50", "TSLA", "1 day"},
     {"lnog xle when rsi 14 < 30 sell rsi 14 > 60", "XLE", "1 day"},

@@ -165,11 +165,42 @@ void band_settings(std::string& text, boost::json::object& out) {
   out["bollinger"] = boost::json::object{{"period", static_cast<int>(values[0])}, {"width", values[1]}};
 }
 
+// "RSI length 10", "rsi period: 10", "use a 10-period RSI" in a phrase of its own: the length of every
+// RSI written without one. A mention with another length of its own is refused.
+void rsi_settings(std::string& text, boost::json::object& out) {
+  if (text.find("rsi") == std::string::npos) return;
+  static const std::regex apart(
+      R"((?:^|[.;,:(]|\b(?:and|with))\s*(?:(?:the|my)\s+)?(?:(?:usual|standard|default)\s+)?rsi\s+(?:length|period|lookback|setting|len)s?\s*(?:is|of|=|:)?\s*(\d+)(?=\s*(?:[.;,)]|$))|(?:^|[.;,:(])\s*(?:i\s+)?(?:use|using)\s+(?:an?\s+)?(?:(\d+)\s*-?\s*(?:periods?|days?|bars?)?\s*rsi|rsi\s*\(?\s*(\d+)\s*\)?)(?=\s*(?:[.;,)]|$)))");
+  std::set<std::string> said;
+  std::vector<Span> declarations;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), apart); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    said.insert(m[1].matched ? m[1].str() : m[2].matched ? m[2].str() : m[3].str());
+    declarations.push_back({static_cast<std::size_t>(m.position(0)), static_cast<std::size_t>(m.length(0))});
+  }
+  if (said.empty()) return;
+  if (said.size() > 1) throw StrategyParseError("two different RSI lengths said apart from the rules");
+  for (Span& d : declarations)
+    if (std::string(".;,:(").find(text[d.at]) != std::string::npos) ++d.at, --d.length;
+  blank_all(text, declarations);
+  // The lengths written beside the mentions that are left: "rsi(2)", "rsi 2", "rsi2", "2-period rsi".
+  static const std::regex own(R"(\brsi\s*\(\s*(\d+)\s*\)|\brsi\s*(\d+)\b(?!\s*(?:%|bars?|days?|candles?))|\b(\d+)\s*-?\s*(?:periods?|days?|bars?|weeks?|hours?|minutes?)?\s*rsi\b)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), own); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const std::string length = m[1].matched ? m[1].str() : m[2].matched ? m[2].str() : m[3].str();
+    if (length != *said.begin())
+      throw StrategyParseError("two different RSI lengths: " + length + " in a rule and " + *said.begin() +
+                               " said apart (say which rule uses which)");
+  }
+  out["rsi"] = std::stoi(*said.begin());
+}
+
 }  // namespace
 
 void read_declared_settings(std::string& text, boost::json::object& out) {
   macd_settings(text, out);
   band_settings(text, out);
+  rsi_settings(text, out);
 }
 
 }  // namespace vantrel::prompt

@@ -149,6 +149,11 @@ std::string read_timeframe(std::string& text) {
       const auto last = before.find_last_not_of(' ');
       return m.str().find("  ") != std::string::npos && (last == std::string::npos || before[last] != ',');
     });
+  // "amd (15m) - ...": the parentheses around a bar size read are left empty.
+  if (!found.empty()) {
+    static const std::regex emptied(R"(\(\s*\))");
+    consume(text, emptied, [](const std::smatch&) {});
+  }
   if (found.size() > 1) {
     std::string list;
     for (const auto& s : found) list += (list.empty() ? "" : ", ") + ("'" + s + "'");
@@ -335,6 +340,9 @@ void read_settings(std::string& text, json::object& out) {
   static const std::regex whole_account(
       R"((?:\b(?:i\s+)?(?:put|use|invest|trade|commit|allocate)\s+)(?:the\s+|my\s+)?(?:full|whole|entire)\s+(?:amount|account|balance|equity|capital|bankroll)(?:\s+(?:in|on|into|per|for)\s+(?:each|every|a|the)\s+(?:trade|position))?)");
   consume(text, {"full", "whole", "entire"}, whole_account, [&](const std::smatch&) { once("position_size_pct", 100.0); });
+  // "qty 100", "quantity: 250": a count of shares, as order tickets label it.
+  static const std::regex quantity(R"(\b(?:qty|quantity)\s*[:=]?\s*(\d+)\b(?!\s*(?:%|k\b|\.\d))(?:\s*(?:shares?|shs))?)");
+  consume(text, {"qty", "quantity"}, quantity, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
   consume(text, {"share", "shs", "sh"}, shares, [&](const std::smatch& m) {
     // "2k shares": thousands; a count of shares is whole.
     const double count = to_number(m[1]) * (m[2].matched ? 1e3 : 1.0);
@@ -376,6 +384,12 @@ void read_settings(std::string& text, json::object& out) {
       R"(\b(?:(?:initial|starting)\s+)?(?:capital|account(?:\s+size)?|acct|balance|bankroll)\s*(?:of|:|=|is)?\s*(\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d{4,}(?:\.\d+)?)\b(?!\s*(?:%|shares?|shs|bars?|days?|[.,]\d)))");
   consume(text, {"capital", "account", "acct", "balance", "bankroll"}, plain_capital,
           [&](const std::smatch& m) { once("initial_capital", to_number(m[1])); });
+  // "50k in the account", "with $25k" ending a phrase: the money the account starts with.
+  static const std::regex in_account(
+      R"((?:\$\s*)?(\d+(?:\.\d+)?)\s*(k|m)\s+in\s+(?:the|my)\s+(?:account|acct)\b|\bwith\s+(?:\$\s*)?(\d+(?:\.\d+)?)\s*(k)\b(?=\s*(?:[.,;]|$)))");
+  consume(text, {"k"}, in_account, [&](const std::smatch& m) {
+    once("initial_capital", to_number(first_of(m, {1, 3})) * (first_of(m, {2, 4}) == "m" ? 1e6 : 1e3));
+  });
   // "20k, $2/trade": an amount in thousands standing as a phrase of its own is the account.
   // The punctuation around it stays: it still parts the phrases.
   // "$50k", "$ 200 k", "$1.5m": in dollars too.

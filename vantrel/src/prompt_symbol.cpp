@@ -130,7 +130,7 @@ const std::regex& marked_lower_case() {
 
 // What follows a ticker that opens a prompt: "qqq 1h, long ...", "iwm: buy ...".
 #define OPENING_TICKER_CONTEXT \
-  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)))"
+  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)|\s*\(\s*(?:daily|weekly|monthly|hourly|\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?)\s*\)))"
 
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
@@ -149,7 +149,7 @@ const std::regex& opening_context() {
 // Lower-case tickers after a trading verb, "on" or a named cross ("golden cross qqq") are tickers only when known:
 // each word, then the word after it (in a lookahead, so that every pair of neighbours is seen).
 const std::regex& verb_then_word() {
-  static const std::regex after(R"(\b([a-z]+)(?=\s+(?:on\s+)?\$?([a-z]{1,5})\b))");
+  static const std::regex after(R"(\b([a-z]+)(?=(?:\s*:)?\s+(?:on\s+)?\$?([a-z]{1,5})\b))");
   return after;
 }
 

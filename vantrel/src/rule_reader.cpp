@@ -459,6 +459,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   // Settings said apart from the rules are those of every mention without its own.
   if (settings.contains("macd")) referents.last_macd = settings.at("macd").as_object();
   if (settings.contains("bollinger")) referents.last_bands = settings.at("bollinger").as_object();
+  if (settings.contains("rsi")) referents.last_rsi_period = static_cast<int>(settings.at("rsi").as_int64());
   struct Restriction {
     std::size_t begin, end;
     int way;  // 1 an up market, -1 a down one, 0 neither said
