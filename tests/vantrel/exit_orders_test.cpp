@@ -131,13 +131,20 @@ TEST(ExitOrders, AGainOrLossNamedAsTheWayOutIsATargetOrAStop) {
            {"Cover at a 6% gain.", R"({"take_profit_pct":6.0})"},
            {"I'll exit after 5 days, or earlier if a 4% stop gets hit.", R"({"stop_loss_pct":4.0})"},
            {"Exit after 6 bars or when my 3% stop is hit, whichever comes first.", R"({"stop_loss_pct":3.0})"},
-           {"Hold 10 bars, or sooner if the 2x ATR stop is triggered.", R"({"stop_loss_atr":2.0})"}}) {
+           {"Hold 10 bars, or sooner if the 2x ATR stop is triggered.", R"({"stop_loss_atr":2.0})"},
+           {"Sell 12% up or 6% down.", R"({"take_profit_pct":12.0,"stop_loss_pct":6.0})"},
+           // The amount, then its label; a stop kept, or used by someone else.
+           {"She uses 2 ATR for the stop and 4 ATR for the target.", R"({"stop_loss_atr":2.0,"take_profit_atr":4.0})"},
+           {"3% as my trailing stop.", R"({"trailing_stop_pct":3.0})"},
+           {"Sell after 9 bars, and keep a 6% trailing stop.", R"({"trailing_stop_pct":6.0})"},
+           {"Stop at 3x ATR, with the ATR measured over 20 days rather than the usual 14.",
+            R"({"stop_loss_atr":3.0,"atr_period":20.0})"}}) {
     const std::string prompt = std::string("Buy SPY when the close crosses above the 10-day EMA. ") + c.words;
     SCOPED_TRACE(prompt);
     const json::object got = vantrel::StrategyConfig(vantrel::parse_strategy(json::value(prompt))).to_json();
     EXPECT_EQ(got.at("exit"), json::array()) << json::serialize(got);
     json::object expected = json::parse(c.orders).as_object();
-    expected["atr_period"] = 14.0;
+    if (!expected.contains("atr_period")) expected["atr_period"] = 14.0;
     EXPECT_EQ(json::value(exit_orders_of(prompt)), json::value(expected));
   }
   for (const char* words : {"Sell after a 10% gain in a day.", "Sell at a 5% profit or a 7% profit.",

@@ -874,6 +874,15 @@ const SaidOtherwise said_otherwise[] = {
      "META: go short when the RSI(14) falls under 70, cover when it rises above 40."},
     {"UNH: buy when the close dips below the 20-day SMA from above, sell when it climbs over the 50-day SMA from below.",
      "UNH: buy when the close dips below the 20-day SMA, sell when it climbs over the 50-day SMA."},
+    // A verb with its own way reaches a level from the other side; a rule told of someone else.
+    {"NFLX: short when the RSI(14) climbs to 75, cover when it falls to 45.",
+     "NFLX: short when the RSI(14) crosses above 75, cover when it crosses below 45."},
+    {"SPY 1h: when the RSI(14) slips to 25 he buys, and he sells once it rises to 55.",
+     "SPY 1h: buy when the RSI(14) crosses below 25, sell when it crosses above 55."},
+    {"SPY: she always goes long when RSI(2) < 10, and they'll sell when RSI(2) > 70.",
+     "SPY: go long when RSI(2) < 10, sell when RSI(2) > 70."},
+    // The pair's lengths in parentheses after the cross's name.
+    {"HD 2H: long on the golden cross (20/50 ema), exit on the death cross.", "HD 2H: long on the 20/50 EMA golden cross, exit on the death cross."},
     // A pair named with "vs"; chat's "gc" and "dc" once a cross is named in words.
     {"wmt 20 sma vs 100 sma, long the cross up, flat on the cross down",
      "WMT 20/100 SMA, long the cross up, flat on the cross down"},

@@ -983,12 +983,17 @@ std::optional<std::string> ConditionReader::comparator() {
       ++k;
     const std::string& dir = peek(k);
     const bool to = dir == "to" && in(verb, {"gets", "get", "comes", "come", "goes", "go", "back"});
-    if (rising.count(verb) && (up_word(dir) || to)) {
+    // "falls to 45", "rises to 70": a verb with its own way reaches the level from the other side.
+    const bool up_to = dir == "to" && in(verb, {"rises", "rise", "rising", "climbs", "climb", "climbing", "jumps", "jump",
+                                                "rallies", "spikes", "pops", "recovers", "bounces"});
+    const bool down_to = dir == "to" && in(verb, {"drops", "drop", "dropping", "falls", "fall", "falling", "dips", "dip",
+                                                  "dipping", "sinks", "sink", "slips", "slip", "slides", "plunges", "tumbles"});
+    if (rising.count(verb) && (up_word(dir) || to || up_to)) {
       i_ += k + 1;
       accept_any({"through", "thru"});
       return "crosses_above";
     }
-    if (falling.count(verb) && down_word(dir)) {
+    if (falling.count(verb) && (down_word(dir) || down_to)) {
       i_ += k + 1;
       accept_any({"through", "thru"});
       return "crosses_below";

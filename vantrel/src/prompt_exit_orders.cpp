@@ -47,7 +47,7 @@ struct ExitPattern {
 const std::string exit_lead =
     R"((?:\b(?:(?:sell|exit|get\s+out|out|close|cover)\s+)?(?:if|when|once)\s+(?:it|price|the\s+price|the\s+stock)\s+)"
     R"((?:hits|reaches|touches|tags|gets\s+to)\s+)?)"
-    R"((?:\b(?:with|and|use|using|plus|set|put|add|include|please\s+add|please\s+include|i'd\s+like|i\s+use)\s+)*(?:\b(?:an?|the|my)\s+)?)";
+    R"((?:\b(?:with|and|use|using|plus|set|put|add|include|please\s+add|please\s+include|i'd\s+like|(?:i|we|they)\s+use|(?:he|she)\s+uses|keep|keeping|(?:i|we|they)\s+keep|(?:he|she)\s+keeps)\s+)*(?:\b(?:an?|the|my)\s+)?)";
 const std::string exit_number = R"((\d+(?:\.\d+)?))";
 // "about 5%", "~2%": an amount said loosely is still that amount.
 const std::string exit_about = R"((?:(?:about|around|roughly|approximately|approx\.?|maybe|say|~)\s*)?)";
@@ -240,13 +240,13 @@ void unwrap_stop_hit(std::string& text) {
   }
 }
 
-// "sell at 15% profit or 8% loss", "exit on a 10% gain", "take 20% profit": a target or a stop
+// "sell at 15% profit or 8% loss", "exit on a 10% gain", "sell 15% up or 7% down": a target or a stop
 // named by what the trade has made or lost. Only as an exit's whole clause: "sell after a 10%
 // gain in a day" is a move within bars, left to be refused.
 void read_gain_or_loss_exits(std::string& text, json::object& out) {
   if (text.find('%') == std::string::npos) return;
   static const std::string amount =
-      R"((?:(?:at|on|with|for|after)\s+)?(?:an?\s+)?(\d+(?:\.\d+)?)\s*%\s*(profits?|gains?|loss(?:es)?)\b)";
+      R"((?:(?:at|on|with|for|after|when)\s+)?(?:an?\s+)?(\d+(?:\.\d+)?)\s*%\s*(profits?|gains?|up|loss(?:es)?|down)\b)";
   static const std::regex exit_at(
       R"(\b(?:sell|exit|get\s+out|close(?:\s+(?:it|the\s+trade|the\s+position))?|cover|out|take)\s+)" + amount +
       R"((?:\s*[,/]?\s*(?:or|and)?\s*)" + amount + R"()?(?=\s*(?:[.;!?,]|$|or\b|and\b|whichever\b)))");
@@ -258,7 +258,8 @@ void read_gain_or_loss_exits(std::string& text, json::object& out) {
     std::set<std::string> fields;
     for (int k : {1, 3}) {
       if (!m[k].matched) continue;
-      const char* field = m[k + 1].str().rfind("loss", 0) == 0 ? "stop_loss_pct" : "take_profit_pct";
+      const bool loss = m[k + 1].str().rfind("loss", 0) == 0 || m[k + 1] == "down";
+      const char* field = loss ? "stop_loss_pct" : "take_profit_pct";
       if (!fields.insert(field).second)
         throw StrategyParseError("could not read " + quoted_around(text, at, at + size) + ": two amounts for one exit");
       if (out.contains(field) && out.at(field) != json::value(std::stod(m[k].str())))
@@ -374,7 +375,9 @@ void read_atr_length(std::string& text, const std::string& timeframe, json::obje
       R"(|\b)" + atr + R"(\s+(?:length|period|lookback|window|len|setting)s?\s*(?:of|:|=|is|at)?\s*(\d+)\b(?:\s*)" + unit + R"(\b)?)"
       R"(|\b)" + atr + R"(\s+(?:(?:is\s+)?(?:calculated|computed|measured|taken)\s+)?(?:of|over|with|on|using)\s+(?:the\s+(?:last\s+)?)?(\d+)\s*)" + unit + R"(\b)"
       R"(|\b)" + atr + R"(\s+(\d+)\s*)" + unit + R"(?(?=\s*(?:[.;,!?]|$))))"
-      R"((?:\s+(?:for|on|in)\s+(?:the\s+|both\s+|my\s+)?(?:stops?|targets?|exits?|both|it|them)\b)?)");
+      R"((?:\s+(?:for|on|in)\s+(?:the\s+|both\s+|my\s+)?(?:stops?|targets?|exits?|both|it|them)\b)?)"
+      // "over 20 days rather than the usual 14": the usual length, said to be set aside.
+      R"((?:\s*,?\s*(?:rather\s+than|instead\s+of|not)\s+(?:the\s+)?(?:usual|default|standard|normal)\s+(?:\d+|one)\b)?)");
   // "ATR(10) > 2.5" is a condition: its length is the condition's, read with it.
   static const std::regex compared_after(R"(^\s*(?:[<>=]|(?:is\s+|was\s+|stays\s+)?(?:above|below|over|under|crosses|rises|falls|drops|climbs|exceeds|greater|less|higher|lower)\b))");
   static const std::regex compared_before(R"((?:[<>=]|\b(?:above|below|over|under|than|crosses|cross|x|times))\s*$)");

@@ -403,7 +403,7 @@ void read_settings(std::string& text, json::object& out) {
 
 void read_bar_settings(std::string& text, const std::string& timeframe, json::object& out) {
 #define UNIT R"((?:trading\s+)?(bars?|candles?|days?|sessions?|weeks?|months?|hours?|hrs?|minutes?|mins?))"
-#define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+|(?:no|not)?\s*(?:more|longer)\s+than\s+)?)"
+#define UPTO R"((?:up\s+to\s+|at\s+most\s+|a\s+maximum\s+of\s+|max(?:imum)?\s+|(?:no|not)?\s*(?:more|longer)\s+than\s+|exactly\s+)?)"
   // "exit after 10 bars", "6 bars later", "hold each trade for 5 days", "a holding
   // period of 5 days", "a 10-bar time stop": a holding time, however it is said.
   static const std::regex time_exit(

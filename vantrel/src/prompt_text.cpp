@@ -207,6 +207,11 @@ std::string normalized_text(std::string text) {
       // "3 x below 8", "rsi x up 50": a cross, in chat.
       {std::regex(R"(\bx\s+(?=(?:above|below|over|under|up|down)\b))"), " crosses "},
       {std::regex(R"(\bthru\b)"), " through "},
+      // "when RSI drops below 30 he buys, and he sells once ...": a rule told of someone else, as one's own.
+      {std::regex(R"(\b(?:he|she|they)\s+(?:(always|usually|just|then|only|also)\s+)?(buy|sell|short|cover|exit|go|get|enter|take)(?:s|es)?\b)"), "i $1 $2"},
+      {std::regex(R"(\b(?:he|she|they)('ll|'d|\s+will|\s+would)\s+(?=buy|sell|short|cover|exit|go|get|enter|take)\b)"), "i$1 "},
+      // "golden cross (50/200)", "death cross (20/50 ema)": the pair's lengths after the name.
+      {std::regex(R"(\b(golden|death)\s+cross\s*\(\s*(\d+)\s*[/,]\s*(\d+)\s*(smas?|emas?)?\s*\))"), "$2/$3 $4 $1 cross"},
       // "20 sma vs 100 sma", "ema 9 versus ema 21": a pair of one kind named for its cross.
       {std::regex(R"(\b(\d+)\s*-?\s*(sma|ema)\s+(?:vs\.?|versus)\s+(\d+)\s*-?\s*\2\b)"), "$1/$3 $2"},
       {std::regex(R"(\b(sma|ema)\s*\(?\s*(\d+)\s*\)?\s+(?:vs\.?|versus)\s+\1\s*\(?\s*(\d+)\s*\)?)"), "$2/$3 $1"},
@@ -283,6 +288,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bcut(?:ting)?\s+(?:the\s+|my\s+|your\s+|a\s+)?loss(?:es|ers?)?\s+(?:at|to|after)\b)"), "stop at"},
       // "for the stop I use 2 ATR", "for the target, I want 6%": the label, then its amount.
       {std::regex(R"(\bfor\s+(?:the|my|a)\s+(stop(?:[- ]loss)?|target|take[- ]profit|profit\s+target|trailing\s+stop)\s*,?\s*(?:i(?:'ll|\s+will|'d|\s+would)?\s+)?(?:use|set\s+it\s+(?:at|to)|put\s+it\s+at|go\s+with|want|take|pick|like)\b)"), "$1"},
+      // "2 ATR for the stop and 4 ATR for the target", "3% as my trailing stop": the amount, then its label.
+      {std::regex(R"(\b(\d+(?:\.\d+)?)\s*((?:x\s*)?(?:atrs?|average\s+true\s+range)|%)\s+(?:for|as)\s+(?:the|my|a|his|her|their|our)\s+(stop(?:[- ]loss)?|target|take[- ]profit|profit\s+target|trailing\s+stop)\b)"), "$3 $1 $2"},
       // "sl 2 atr (atr 20)": the ATR's length in parentheses.
       {std::regex(R"(\(\s*(?:atr|average\s+true\s+range)\s*(?:length|period|len)?\s*[:=]?\s*(\d+)\s*\))"), " atr length $1 "},
       // "2.5 times the 10-period ATR": the ATR with its length, as it is written most.
