@@ -97,6 +97,7 @@ const Phrasing phrasings[] = {
     {"25k acct, 10% per trade. correction: 15%", R"({"initial_capital":25000,"position_size_pct":15})"},
     // A count of shares as order tickets label it; thousands in the account, or ending a phrase after "with".
     {"qty 100", R"({"position_size_shares":100})"},
+    {"Size: 1,000 shares", R"({"position_size_shares":1000})"},
     {"quantity: 250 shares", R"({"position_size_shares":250})"},
     {"50k in the account", R"({"initial_capital":50000})"},
     {"test it with $25k", R"({"initial_capital":25000})"},

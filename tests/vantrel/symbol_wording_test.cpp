@@ -43,6 +43,10 @@ const SymbolWritten symbols_written[] = {
     {"could someone backtest gld for me? buy when rsi(14) < 30, sell when rsi(14) > 70", "GLD", "1 day"},
     {"i want to test xle hourly, buy when rsi(14) < 30, sell when rsi(14) > 70", "XLE", "1 hour"},
     {"backtest: spy, buy when rsi(2) < 10, sell when rsi(2) > 80", "SPY", "1 day"},
+    {"short the iwm when rsi(2) > 90, cover when rsi(2) < 50", "IWM", "1 day"},
+    // In parentheses after what it names, or a well-known one.
+    {"test the nasdaq etf (qqq): buy when rsi(2) < 10, sell when rsi(2) > 80", "QQQ", "1 day"},
+    {"Buy the small-cap fund (iwm) when RSI(14) < 30, sell when RSI(14) > 70.", "IWM", "1 day"},
     // The side with two letters swapped is still the verb before the ticker.
     {"shrot tsla when rsi 14 > 80, cover when rsi 14 < 50", "TSLA", "1 day"},
     {"lnog xle when rsi 14 < 30 sell rsi 14 > 60", "XLE", "1 day"},
@@ -67,6 +71,9 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
                              "Trade the SPDR fund: buy when RSI(14) < 30, sell when RSI(14) > 70.",
                              // A lower-case word after a verb is a ticker only when it is a known one.
                              "buy zzzq when rsi(14) < 30, sell when rsi(14) > 70",
+                             // A word in parentheses after no name of a company or fund.
+                             "Buy when rsi(2) < 10 (oversold), sell when rsi(2) > 80",
+                             "Buy the stock (it) when rsi(2) < 10, sell when rsi(2) > 80",
                              // A slip other than two letters swapped makes no verb.
                              "shot uso when rsi 7 > 85 cover rsi 7 < 40 sl 5%"}) {
     SCOPED_TRACE(prompt);

@@ -227,7 +227,7 @@ void restate_corrections(std::string& text) {
 
 void read_settings(std::string& text, json::object& out) {
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
-  static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d+(?:\.\d+)?)\s*(k)?\s*(?:shares?|shs|shrs?|sh)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
+  static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d{1,3}(?:,\d{3})+|\d+(?:\.\d+)?)\s*(k)?\s*(?:shares?|shs|shrs?|sh)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
   static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|positions?\b(?!\s+(?:size|of)\b))|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
   // "10% per trade", "put 20% on each trade": a share per trade as a phrase of its own or after a verb
   // of sizing; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
@@ -341,7 +341,7 @@ void read_settings(std::string& text, json::object& out) {
       R"((?:\b(?:i\s+)?(?:put|use|invest|trade|commit|allocate)\s+)(?:the\s+|my\s+)?(?:full|whole|entire)\s+(?:amount|account|balance|equity|capital|bankroll)(?:\s+(?:in|on|into|per|for)\s+(?:each|every|a|the)\s+(?:trade|position))?)");
   consume(text, {"full", "whole", "entire"}, whole_account, [&](const std::smatch&) { once("position_size_pct", 100.0); });
   // "qty 100", "quantity: 250": a count of shares, as order tickets label it.
-  static const std::regex quantity(R"(\b(?:qty|quantity)\s*[:=]?\s*(\d+)\b(?!\s*(?:%|k\b|\.\d))(?:\s*(?:shares?|shs))?)");
+  static const std::regex quantity(R"(\b(?:qty|quantity)\s*[:=]?\s*(\d{1,3}(?:,\d{3})+|\d+)\b(?!\s*(?:%|k\b|\.\d))(?:\s*(?:shares?|shs))?)");
   consume(text, {"qty", "quantity"}, quantity, [&](const std::smatch& m) { once("position_size_shares", to_number(m[1])); });
   consume(text, {"share", "shs", "sh"}, shares, [&](const std::smatch& m) {
     // "2k shares": thousands; a count of shares is whole.

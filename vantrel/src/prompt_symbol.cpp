@@ -149,7 +149,7 @@ const std::regex& opening_context() {
 // Lower-case tickers after a trading verb, "on" or a named cross ("golden cross qqq") are tickers only when known:
 // each word, then the word after it (in a lookahead, so that every pair of neighbours is seen).
 const std::regex& verb_then_word() {
-  static const std::regex after(R"(\b([a-z]+)(?=(?:\s*:)?\s+(?:on\s+)?\$?([a-z]{1,5})\b))");
+  static const std::regex after(R"(\b([a-z]+)(?=(?:\s*:)?\s+(?:on\s+|the\s+)?\$?([a-z]{1,5})\b))");
   return after;
 }
 
@@ -272,6 +272,19 @@ std::string read_symbol(const std::string& original, std::string& text) {
     if (std::regex_search(lowered, m, leading_lower_case()) && !plain_word(m[1].str()) &&
         std::islower(static_cast<unsigned char>(original[static_cast<std::size_t>(m.position(1))])))
       take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
+  }
+  // "the nasdaq etf (qqq)", "palantir stock (pltr)": a lower-case ticker in parentheses after what it
+  // names, or a well-known one anywhere in them.
+  if (found.empty()) {
+    static const std::regex in_parentheses(R"(\(\s*([a-z]{1,5}(?:\.[a-z])?)\s*\))");
+    static const std::regex named_before(R"(\b(?:etf|fund|stock|shares|inc\.?|corp\.?|company|trust)\s*$)");
+    for (auto it = std::sregex_iterator(masked.begin(), masked.end(), in_parentheses); it != std::sregex_iterator(); ++it) {
+      const std::string word = (*it)[1].str();
+      if (plain_word(word) || !std::islower(static_cast<unsigned char>(word[0]))) continue;
+      const std::string before = text.substr(0, static_cast<std::size_t>(it->position(0)));
+      if (known_ticker(upper(word)) || std::regex_search(before, named_before))
+        take(word, static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+    }
   }
   if (found.empty())
     for (auto it = std::sregex_iterator(lowered.begin(), lowered.end(), verb_then_word()); it != std::sregex_iterator();
