@@ -30,6 +30,14 @@ const Wording pairs_of_lengths[] = {
      "XOM: buy when the 10-day EMA crosses above the 40-day EMA; exit when the 10-day EMA is below the 40-day EMA."},
     {"MSFT: go long when the 20-day EMA is above the 50-day EMA. Out when the 50-day crosses above the 20-day.",
      "MSFT: go long when the 20-day EMA is above the 50-day EMA. Out when the 50-day EMA crosses above the 20-day EMA."},
+    // The pair compared earlier in the rule, with another comparison after it.
+    {"MSFT: buy when the 10-day EMA is above the 30-day EMA and the close is above the 10-day EMA. Sell when the 10-day "
+     "drops below the 30-day.",
+     "MSFT: buy when the 10-day EMA is above the 30-day EMA and the close is above the 10-day EMA. Sell when the 10-day "
+     "EMA drops below the 30-day EMA."},
+    // A cross said as a noun.
+    {"QQQ 1h: enter long on a cross of the 9 EMA above the 21 EMA, exit on the opposite cross.",
+     "QQQ 1h: buy when the 9 EMA crosses above the 21 EMA, sell when the 9 EMA crosses below the 21 EMA."},
     // A single bare length, or a pair of other lengths, stays the simple average.
     {"INTC: buy when the 10-day EMA crosses above the 30-day EMA. Sell when the close drops below the 30-day.",
      "INTC: buy when the 10-day EMA crosses above the 30-day EMA. Sell when the close drops below the 30-day SMA."},
@@ -81,6 +89,12 @@ class RefusedWording : public testing::TestWithParam<const char*> {};
 TEST_P(RefusedWording, IsRefused) {
   EXPECT_THROW(vantrel::parse_strategy(json::value(GetParam())), vantrel::StrategyParseError) << GetParam();
 }
+
+const char* const unclear_pairs[] = {
+    // Averages of both kinds with those lengths: the bare pair could be either.
+    "MSFT: buy when the 10-day EMA > 30-day EMA and the 10-day SMA > the 30-day SMA. Sell when the 10-day crosses below the 30-day.",
+};
+INSTANTIATE_TEST_SUITE_P(UnclearPairs, RefusedWording, testing::ValuesIn(unclear_pairs));
 
 const char* const unclear_runs[] = {
     // No count, or no sign that the days follow each other.

@@ -1,10 +1,13 @@
 // Conditions in a trader's words; see condition_reader.hpp.
 #include "condition_reader.hpp"
 
+#include <boost/json/serialize.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace vantrel::prompt {
 
@@ -716,6 +719,30 @@ std::optional<std::string> ConditionReader::fast_over_slow(const std::vector<jso
   return cross_way_;
 }
 
+// The two averages of the lengths of `left` and `right` (bare lengths, read as SMAs) compared with each
+// other before, in that order; nullopt when none were. Averages of both kinds with those lengths are
+// refused: the bare lengths could be either pair.
+std::optional<std::pair<json::object, json::object>> ConditionReader::pair_named_before(const json::object& left,
+                                                                                        const json::object& right) const {
+  const json::value a = left.at("period"), b = right.at("period");
+  std::optional<std::pair<json::object, json::object>> found;
+  for (auto c = ref_.history.rbegin(); c != ref_.history.rend(); ++c) {
+    const json::object& l = c->at("left").as_object();
+    const json::object& r = c->at("right").as_object();
+    const auto average = [](const json::object& o) {
+      return in(std::string(o.at("indicator").as_string()), {"sma", "ema"}) && !o.contains("shift");
+    };
+    if (!average(l) || !average(r)) continue;
+    std::optional<std::pair<json::object, json::object>> pair;
+    if (l.at("period") == a && r.at("period") == b) pair = std::pair(l, r);
+    if (l.at("period") == b && r.at("period") == a) pair = std::pair(r, l);
+    if (!pair) continue;
+    if (found && *found != *pair) fail("the " + json::serialize(a) + " and the " + json::serialize(b) + " could be either pair of averages named before: name them");
+    found = pair;
+  }
+  return found;
+}
+
 // The moving average of `length` in the last pair of lines named, if any.
 std::optional<json::object> ConditionReader::average_named_before(double length) const {
   if (!ref_.last_pair) return std::nullopt;
@@ -1247,9 +1274,7 @@ void ConditionReader::read_conditions(json::array& all) {
   // bare lengths compared with each other that are exactly the two averages just compared are those
   // averages. One bare length alone ("close < 50d") stays the simple average.
   if (left_bare && right_bare && lefts.size() == 1 && rights.size() == 1) {
-    const auto l = average_named_before(lefts.front().at("period").to_number<double>());
-    const auto r = average_named_before(rights.front().at("period").to_number<double>());
-    if (l && r && *l != *r) lefts = {*l}, rights = {*r};
+    if (const auto pair = pair_named_before(lefts.front(), rights.front())) lefts = {pair->first}, rights = {pair->second};
   }
   for (const json::object& left : lefts) {
     std::vector<json::object> these = rights;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "prompt_words.hpp"
@@ -90,6 +91,8 @@ class ConditionReader {
   std::optional<std::string> shared_average_ahead() const;
   std::optional<int> self_shift();
   std::optional<boost::json::object> average_named_before(double length) const;
+  std::optional<std::pair<boost::json::object, boost::json::object>> pair_named_before(const boost::json::object& left,
+                                                                                     const boost::json::object& right) const;
   std::optional<std::string> fast_over_slow(const std::vector<boost::json::object>& lefts, const boost::json::object& right) const;
   std::vector<boost::json::object> more_values();
   std::vector<boost::json::object> values_compared_too();

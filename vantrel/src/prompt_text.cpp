@@ -201,6 +201,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bx[- ]?over\b)"), " crosses above "},
       {std::regex(R"(\bx[- ]?under\b)"), " crosses below "},
       {std::regex(R"(\bcross[- ]?over\b(?=\s+(?:the\s+)?\d))"), " crosses above "},
+      // "on a cross of the 9 EMA above the 21 EMA": the cross, said as a noun.
+      {std::regex(R"(\b(?:a|the|each|every|any)\s+(?:cross|crossover|crossing)\s+of\s+((?:the\s+)?[a-z0-9().,/\s-]{1,30}?)\s+(above|below|over|under)\b)"), "$1 crosses $2"},
       // "sma20 x> sma50", "9ema x< 21ema": a cross, the way given by the sign after it.
       {std::regex(R"((^|\s)x\s*>(?!=))"), "$1 crosses above "},
       {std::regex(R"((^|\s)x\s*<(?!=))"), "$1 crosses below "},
