@@ -79,6 +79,8 @@ const Wording runs[] = {
      "days ago and close 3 days ago > close 4 days ago. Cover after 3 days."},
     {"QQQ 1h: buy when there are 2 up bars in a row, sell after 5 bars.",
      "QQQ 1h: buy when close > close 1 bars ago and close 1 bars ago > close 2 bars ago, sell after 5 bars."},
+    {"IWM: go long after the close has fallen for three consecutive sessions. Sell after 5 days.",
+     "IWM: " RUN_DOWN_3 ". Sell after 5 days."},
     {"QQQ weekly: buy after 2 down weeks in a row, sell after 5 bars.",
      "QQQ weekly: buy when close < last week's close and close 1 weeks ago < close 2 weeks ago, sell after 5 bars."},
 };
@@ -102,6 +104,11 @@ const char* const unclear_runs[] = {
     "IWM: buy after 3 down days. Sell after 5 days.",
     // A run said of an indicator, or in days on intraday bars.
     "IWM: buy when RSI closes lower 3 days in a row. Sell after 5 days.",
+    "IWM: buy when RSI has fallen 3 days in a row. Sell after 5 days.",
+    // Red days are closes under their opens, or under the day before: not said.
+    "IWM: if we get 3 red days in a row, buy. Sell after 5 days.",
+    // A state held for days is an order of events.
+    "IWM: buy when the close has been below the 20 SMA for 3 days in a row. Sell after 5 days.",
     "IWM 1h: buy when it closes lower 3 days in a row. Sell after 5 bars.",
     // A restatement that goes the other way, or says more than the run.
     "IWM: 3 higher closes in a row (each close < the one before) -> buy. sell after 5 days",
@@ -165,6 +172,8 @@ const Wording cross_shorthand[] = {
      "XLU: short when the 10 SMA crosses below the 40 SMA, cover when the 10 SMA crosses above the 40 SMA."},
     {"qqq 1h 20/50 ema cross: long on cross up, flat on cross down",
      "QQQ 1h: buy when the 20 ema crosses above the 50 ema, sell when the 20 ema crosses below the 50 ema."},
+    {"csco: macd x signal -> long, x back -> out",
+     "CSCO: buy when MACD crosses above its signal line, sell when MACD crosses below its signal line."},
     // "&&" and "& &" are "and".
     {"amzn 15m: 9ema > 21ema && close > 9ema -> long. 9ema < 21ema -> flat.",
      "AMZN 15m: buy when 9ema > 21ema and close > 9ema. Sell when 9ema < 21ema."},
@@ -179,6 +188,8 @@ const char* const crosses_without_a_way[] = {
     "WMT: buy when rsi(14) < 30, sell when the 9 ema crosses the 21 ema.",
     "WMT: the 9 ema crosses the 21 ema, exit after 3 bars.",
     "WMT: buy when the close crosses the 50 sma, exit after 3 bars.",
+    // A golden cross after another pair was named: of that pair, or of the 50- and 200-day SMAs?
+    "csco 1h, 20/50 sma, long the golden cross, flat on the death cross",
     // "x>=" is no cross.
     "WMT: long sma20 x>= sma50, exit after 3 bars.",
 };

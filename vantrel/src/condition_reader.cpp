@@ -711,6 +711,10 @@ std::optional<std::string> ConditionReader::shared_average_ahead() const {
 std::optional<std::string> ConditionReader::fast_over_slow(const std::vector<json::object>& lefts, const json::object& right) const {
   if (!cross_way_ || lefts.size() != 1) return std::nullopt;
   const json::object& left = lefts.front();
+  // "macd x signal -> long": the MACD line is the faster of the two.
+  if (left.at("indicator") == "macd" && right.at("indicator") == "macd" && left.at("output") == "line" &&
+      right.at("output") == "signal")
+    return cross_way_;
   const auto average = [](const json::object& o) {
     return in(std::string(o.at("indicator").as_string()), {"sma", "ema"}) && !o.contains("shift");
   };
@@ -822,6 +826,11 @@ std::optional<json::object> ConditionReader::named_event() {
     ++i_;
     if (accept_any({"cross", "crossover"})) {
       // The 50- and 200-day averages, or the pair a golden (death) cross was named with before.
+      // "20/50 sma, long the golden cross": the pair named may be what the cross is said of, or not.
+      const json::object sma50{{"indicator", "sma"}, {"period", 50}}, sma200{{"indicator", "sma"}, {"period", 200}};
+      if (!ref_.golden_pair && ref_.named_pair &&
+          !(ref_.named_pair->at("left") == json::value(sma50) && ref_.named_pair->at("right") == json::value(sma200)))
+        fail("a golden or death cross of the 50- and 200-day SMAs, or of the pair named before? Say it, e.g. '20/50 SMA golden cross'");
       const json::object left = ref_.golden_pair ? ref_.golden_pair->at("left").as_object()
                                                  : json::object{{"indicator", "sma"}, {"period", 50}};
       const json::object right = ref_.golden_pair ? ref_.golden_pair->at("right").as_object()
@@ -1397,6 +1406,7 @@ bool ConditionReader::read_pair() {
       if (right && right->at("indicator") == left->at("indicator") && i_ == end_ && pending_.empty()) {
         ref_.last_pair = json::object{{"left", *left}, {"op", "crosses_above"}, {"right", *right}};
         ref_.last_cross = ref_.last_pair;
+        ref_.named_pair = ref_.last_pair;
         return true;
       }
     }

@@ -23,6 +23,7 @@ struct Referents {
   std::optional<boost::json::object> last_macd;  // lengths of the MACD named last
   std::optional<boost::json::object> last_bands; // length and width of the Bollinger Bands named last
   std::optional<boost::json::object> golden_pair; // the two lines a golden or death cross was named with
+  std::optional<boost::json::object> named_pair;  // a pair of averages named on its own ("20/50 sma")
   std::optional<int> last_rsi_period;           // length of the RSI named last with one
   std::size_t last_rule_conditions = 0;          // how many conditions the last rule read had
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "prompt_parts.hpp"
+#include "prompt_words.hpp"
 
 namespace vantrel::prompt {
 
@@ -63,9 +64,15 @@ std::string spelled_runs(const std::string& text) {
                                   count +
                                   R"(\s+(?:(consecutive|straight|successive)\s+)?(days|bars|sessions|weeks|months|times)\b(\s+in\s+a\s+row|\s+straight|\s+running)?)" +
                                   "(?:" + restated + ")?");
+  // "the close has fallen for three consecutive sessions", "it rose 4 days in a row": the same, said by its move.
+  static const std::regex moving(R"(\b(?:(?:it|price|the\s+price|the\s+stock|the\s+close|stock)\s+)?(?:has\s+)?(fallen|dropped|declined|fell|falls|drops|declines|risen|rose|rises|gained|gains|climbed|climbs|rallied|rallies)\s+(?:for\s+)?)" +
+                                 count +
+                                 R"(\s+(?:(consecutive|straight|successive)\s+)?(days|bars|sessions|weeks|months|times)\b(\s+in\s+a\s+row|\s+straight|\s+running)?)" +
+                                 "(?:" + restated + ")?");
   std::string out = text;
-  for (const bool counted_form : {true, false}) {
-    const std::regex& form = counted_form ? counted : closing;
+  for (const std::regex* form_of : {&counted, &closing, &moving}) {
+    const bool counted_form = form_of == &counted;
+    const std::regex& form = *form_of;
     std::string next;
     std::size_t last = 0;
     for (auto it = std::sregex_iterator(out.begin(), out.end(), form); it != std::sregex_iterator(); ++it) {
@@ -73,7 +80,7 @@ std::string spelled_runs(const std::string& text) {
       const int n = count_of(m[counted_form ? 1 : 2].str());
       const std::string way = m[counted_form ? 3 : 1].str(), unit = m[4].str();
       const bool in_a_row = m[counted_form ? 2 : 3].matched || m[5].matched;
-      const bool up = way == "higher" || way == "up";
+      const bool up = in(way, {"higher", "up", "risen", "rose", "rises", "gained", "gains", "climbed", "climbs", "rallied", "rallies"});
       // The restatement must go the run's way and close its parenthesis.
       bool restatement_fits = true;
       if (m[6].matched) {
@@ -89,7 +96,7 @@ std::string spelled_runs(const std::string& text) {
       std::smatch lead;
       std::size_t from = static_cast<std::size_t>(m.position(0));
       std::string said = chain(n, up, shift_unit(unit));
-      if (counted_form && std::regex_search(before, lead, lead_in) && static_cast<std::size_t>(lead.position(0)) >= last) {
+      if (std::regex_search(before, lead, lead_in) && static_cast<std::size_t>(lead.position(0)) >= last) {
         from = static_cast<std::size_t>(lead.position(0));
         if (lead[1].matched) said = " when" + said;
       }
