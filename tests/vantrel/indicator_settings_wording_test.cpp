@@ -139,6 +139,8 @@ TEST(TalkWording, TalkSayingMoreThanTheRulesIsRefused) {
            "XOM weekly: buy when the close crosses above the 10-week SMA, which is the 50-day, and sell when it crosses back below.",
            "spy 5m (yes i know, only shorts) rsi(3) < 10 buy, rsi(3) > 80 sell",
            "I run a mean-reversion short on XLY. Buy when RSI(14) < 30, sell when RSI(14) > 50.",
+           // A condition whose working is wondered about stays a condition to place.
+           "XLY. I want to see if RSI(14) < 30 works as a filter. Buy when the close > the 200-day SMA, sell after 5 bars.",
            // Risk said of the account is sizing by risk, whatever stop follows.
            "Buy XLK when RSI(14) < 30. For risk, I put 1% of the account on each trade with a 3% stop.",
        }) {

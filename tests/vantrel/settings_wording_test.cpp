@@ -107,6 +107,8 @@ const Phrasing phrasings[] = {
     // The money put into the account, and all of it in each trade.
     {"I'd put in $200,000 and use all of it", R"({"initial_capital":200000,"position_size_pct":100})"},
     {"I'll invest $15k", R"({"initial_capital":15000})"},
+    // "Actually" before an amount of another setting corrects nothing: both are read.
+    {"commission 0.1%. Actually, 0.05% slippage too", R"({"commission_pct":0.1,"slippage_pct":0.05})"},
     // A share in words restated as a percent: the percent says it exactly.
     {"about a quarter of my equity, say 25%", R"({"position_size_pct":25})"},
     {"put a third of the account in (33%)", R"({"position_size_pct":33})"},
@@ -165,7 +167,7 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             // The next open is another fill than a bar held to its close.
                             "sell at the next day's open", "exit the next day at the open",
                             // Dollars put into each trade are no account, and no size the backtest has.
-                            "I'd put $5,000 in each trade", "qty 10%", "with 25k shares of volume"}) {
+                            "I'd put $5,000 in each trade", "I'd put $5,000 on it", "qty 10%", "with 25k shares of volume"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

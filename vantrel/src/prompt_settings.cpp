@@ -194,7 +194,7 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 // amounts for one field stay two, and are refused.
 void restate_corrections(std::string& text) {
   static const std::regex correction(
-      R"((?:\.\.\.|[.,;:!-])?\s*\b(?:actually|correction|sorry|no\s+wait|scratch\s+that|or\s+rather|i\s+mean)\s*[,:]?\s*(?:,?\s*(?:make\s+(?:that|it)|change\s+(?:that|it)\s+to|let's\s+(?:say|do|make\s+it)|go\s+with)\s+)?(\$\s*\d[\d,]*(?:\.\d+)?(?:\s*(?:k|m)\b)?|\d+(?:\.\d+)?\s*(?:%|k\b)))");
+      R"((?:\.\.\.|[.,;:!-])?\s*\b(?:actually|correction|sorry|no\s+wait|scratch\s+that|or\s+rather|i\s+mean)\s*[,:]?\s*(?:,?\s*(?:make\s+(?:that|it)|change\s+(?:that|it)\s+to|let's\s+(?:say|do|make\s+it)|go\s+with)\s+)?(\$\s*\d[\d,]*(?:\.\d+)?(?:\s*(?:k|m)\b)?|\d+(?:\.\d+)?\s*(?:%|k\b))(?:\s+instead)?(?=\s*(?:[.,;!)]|$)))");
   if (text.find("actually") == std::string::npos && text.find("correction") == std::string::npos &&
       text.find("sorry") == std::string::npos && text.find("no wait") == std::string::npos &&
       text.find("scratch") == std::string::npos && text.find("rather") == std::string::npos &&
@@ -369,7 +369,7 @@ void read_settings(std::string& text, json::object& out) {
   });
   // "I'd put in $200,000": the money put into the account (an amount put "in each trade" is no account).
   static const std::regex put_in(
-      R"(\b(?:i'd|i\s+would|i'll|i\s+will|i)\s+(?:put|invest|deposit)\s+(?:in\s+)?\$\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m)\b)?(?!\s*(?:in|on|per|into|for|a)\s+(?:each|every|a|the|trade|position)))");
+      R"(\b(?:i'd|i\s+would|i'll|i\s+will|i)\s+(?:put|invest|deposit)\s+(?:in\s+)?\$\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m)\b)?(?!\s*(?:in|on|per|into|for|a)\s+(?:each|every|a|the|it|trade|position)))");
   consume(text, {"put", "invest", "deposit"}, put_in, [&](const std::smatch& m) {
     double amount = to_number(m[1]);
     if (m[2] == "k") amount *= 1e3;

@@ -63,10 +63,10 @@ std::string talk_cut_down(std::string text) {
   // "trying to figure out whether a fast MACD (3, 10, 16) works on", "I'd like a baseline test of a
   // 200-day SMA filter on": what is tested stays, as a name some rule must use.
   static const std::regex tested(
-      R"(\b(?:(?:i'm\s+|i\s+am\s+)?trying\s+to\s+(?:figure\s+out|see|find\s+out|work\s+out)|i'd\s+like\s+to\s+(?:see|know|find\s+out)|i\s+want\s+to\s+(?:see|know|find\s+out)|(?:and\s+)?want\s+to\s+see|let's\s+see|i\s+wonder|i'm\s+wondering|wondering|i'm\s+curious)\s+(?:whether|if|how)\s+((?:(?!\b(?:when|if|and|then|while)\b)[^.;:!?])+?)\s+(?:works?(?:\s+out)?|helps|pays\s+off|holds\s+up)(?:\s+(?:on|for|with|in)\b)?)");
+      R"(\b(?:(?:i'm\s+|i\s+am\s+)?trying\s+to\s+(?:figure\s+out|see|find\s+out|work\s+out)|i'd\s+like\s+to\s+(?:see|know|find\s+out)|i\s+want\s+to\s+(?:see|know|find\s+out)|(?:and\s+)?want\s+to\s+see|let's\s+see|i\s+wonder|i'm\s+wondering|wondering|i'm\s+curious)\s+(?:whether|if|how)\s+((?:(?!\b(?:when|if|and|then|while|above|below|over|under|than|cross|crosses|crossing)\b)[^.;:!?<>=])+?)\s+(?:works?(?:\s+out)?|helps|pays\s+off|holds\s+up)(?:\s+(?:on|for|with|in)\b)?)");
   text = std::regex_replace(text, tested, " $1 . ");
   static const std::regex test_of(
-      R"(\b(?:i'd\s+like|i\s+want|let's\s+do|let's\s+run|please\s+run|run)\s+(?:a|an)\s+(?:baseline\s+|quick\s+|simple\s+)?(?:back)?test\s+of\s+((?:(?!\b(?:when|if|and|then|while)\b)[^.;:!?])+?)(?:\s+(?:filter|strategy|system|idea|setup|approach))?\s+on\b)");
+      R"(\b(?:i'd\s+like|i\s+want|let's\s+do|let's\s+run|please\s+run|run)\s+(?:a|an)\s+(?:baseline\s+|quick\s+|simple\s+)?(?:back)?test\s+of\s+((?:(?!\b(?:when|if|and|then|while|above|below|over|under|than|cross|crosses|crossing)\b)[^.;:!?<>=])+?)(?:\s+(?:filter|strategy|system|idea|setup|approach))?\s+on\b)");
   text = std::regex_replace(text, test_of, " $1 . ");
   // "timing" left alone by "want to see if timing helps" says nothing more.
   static const std::regex timing(R"((?:\band\s+)?\btiming\s+\.)");
