@@ -155,6 +155,32 @@ TEST(ExitOrders, AGainOrLossNamedAsTheWayOutIsATargetOrAStop) {
   }
 }
 
+// "No stop", "she never uses a stop loss": an order said to be absent adds nothing; given all the same
+// ("3% stop. No stop loss."), the prompt says two things and is refused rather than read as one of them.
+TEST(ExitOrders, AnOrderSaidToBeAbsentIsNoneAndMustNotBeGiven) {
+  struct Case {
+    const char* words;
+    const char* orders;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"No stops, no targets.", R"({})"},
+           {"He doesn't use a stop, but he does take profit at 2%.", R"({"take_profit_pct":2.0})"},
+           {"No stop loss, only a 5% trailing stop.", R"({"trailing_stop_pct":5.0})"},
+           {"We never use a target. 2x ATR stop.", R"({"stop_loss_atr":2.0})"}}) {
+    const std::string prompt = std::string("Buy SPY when the close crosses above the 10-day EMA. Sell after 5 bars. ") + c.words;
+    SCOPED_TRACE(prompt);
+    json::object expected = json::parse(c.orders).as_object();
+    expected["atr_period"] = 14.0;
+    EXPECT_EQ(json::value(exit_orders_of(prompt)), json::value(expected));
+  }
+  for (const char* words : {"3% stop. No stop loss.", "I don't want any stop. sl 2%", "tp 4%, no take profit",
+                            "no trailing stop, trail 3%", "Stop at 2x ATR. She doesn't use stops."}) {
+    const std::string prompt = std::string("Buy SPY when the close crosses above the 10-day EMA. Sell after 5 bars. ") + words;
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
 // A number standing between two labels with nothing to tell which it belongs
 // to, or two numbers wanting one label, is refused.
 TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {

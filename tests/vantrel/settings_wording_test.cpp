@@ -118,6 +118,7 @@ const Phrasing phrasings[] = {
     // One bar held, said as the next day or bar; at its close when a fill is named.
     {"sell the next day", R"({"exit_after_bars":1})"},
     {"I hold for exactly 8 bars", R"({"exit_after_bars":8})"},
+    {"exit: 12 bars", R"({"exit_after_bars":12})"},
     {"exit at the close of the next bar", R"({"exit_after_bars":1})"},
     {"get out on the following session's close", R"({"exit_after_bars":1})"},
     // The side said on its own agrees with the settings_rules.

@@ -270,9 +270,42 @@ void read_gain_or_loss_exits(std::string& text, json::object& out) {
   }
 }
 
+// "no stop", "I don't use stops", "he never uses a stop loss", "without a target": orders said to be
+// absent. They add nothing, and the fields of each are returned, to refuse one given all the same.
+std::set<std::string> orders_said_absent(std::string& text) {
+  std::set<std::string> absent;
+  if (text.find("stop") == std::string::npos && text.find("target") == std::string::npos &&
+      text.find("profit") == std::string::npos && text.find("sl") == std::string::npos)
+    return absent;
+  static const std::string order =
+      R"((trailing\s+stops?|trailing\s+stop[- ]?loss(?:es)?|stop[- ]?loss(?:es)?|stops?|sl|targets?|profit\s+targets?|take[- ]?profits?))";
+  static const std::regex none_of(
+      R"(\b(?:no|without(?:\s+an?|\s+any)?|zero)\s+)" + order + R"(\b)"
+      R"(|\b(?:i|we|they|he|she)\s+(?:do\s+not|don't|dont|does\s+not|doesn't|doesnt|never)\s+(?:use|uses|want|wants|set|sets|need|needs|put|puts|like|likes|have|has|bother\s+with)\s+(?:an?\s+|any\s+)?)" +
+      order + R"(\b)");
+  std::smatch m;
+  for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, none_of);) {
+    const std::string kind = m[1].matched ? m[1].str() : m[2].str();
+    if (kind.rfind("trailing", 0) == 0) {
+      absent.insert("trailing_stop_pct");
+    } else if (kind.rfind("stop", 0) == 0 || kind == "sl") {
+      absent.insert("stop_loss_pct");
+      absent.insert("stop_loss_atr");
+    } else {
+      absent.insert("take_profit_pct");
+      absent.insert("take_profit_atr");
+    }
+    const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+    from = m[0].second;
+    blank(text, at, static_cast<std::size_t>(m.length(0)));
+  }
+  return absent;
+}
+
 }  // namespace
 
 void read_exit_orders(std::string& text, json::object& out) {
+  const std::set<std::string> absent = orders_said_absent(text);
   // "a stop of 3% of the account", "2% of equity stop": what a stop may lose of the account sizes by risk.
   static const std::regex share_of_account(
       R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=|is)?\s*(?:about\s+|around\s+)?\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\b|\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\s+(?:stop(?:[- ]?loss)?|sl)\b)");
@@ -361,6 +394,10 @@ void read_exit_orders(std::string& text, json::object& out) {
     if (c->atr_length) once("atr_period", *c->atr_length);
   }
   for (const auto& [number_at, c] : chosen) blank(text, c->at, c->length);
+  for (const std::string& field : absent)
+    if (out.contains(field))
+      throw StrategyParseError("the prompt gives a " + std::string(field.rfind("take", 0) == 0 ? "target" : "stop") +
+                               " and also says there is none; keep one of them");
 }
 
 void read_atr_length(std::string& text, const std::string& timeframe, json::object& out) {

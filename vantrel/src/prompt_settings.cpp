@@ -425,10 +425,10 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
 
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
   read_atr_length(text, timeframe, out);
-  // "exit 3 bars", "out 6 candles", and "max 15 bars" or "12 bars max" as a phrase of its own:
+  // "exit 3 bars", "exit: 12 bars", "out 6 candles", and "max 15 bars" or "12 bars max" as a phrase of its own:
   // chat shorthand for a holding time in bars.
   static const std::regex exit_bars(
-      R"(\b(?:exit|out)\s+(\d+)\s*(?:bars?|candles?)\b(?!\s*(?:ago|later|high|low)))"
+      R"(\b(?:exit|out)\s*[:=]?\s+(\d+)\s*(?:bars?|candles?)\b(?!\s*(?:ago|later|high|low)))"
       R"(|(?:^|[.,;:])\s*(?:max(?:imum)?\s+(\d+)\s*(?:bars?|candles?)|(\d+)\s*(?:bars?|candles?)\s+max(?:imum)?)(?=\s*(?:[.,;]|$)))");
   consume(text, {"bar", "candle"}, exit_bars, [&](const std::smatch& m) {
     const int bars = std::stoi(first_of(m, {1, 2, 3}));

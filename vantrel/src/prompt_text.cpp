@@ -302,8 +302,9 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bfrom\s+(?:the\s+)?(?:oversold|overbought)(?:\s+(?:territory|levels?|zone|area|region))?\b)"), " "},
       // Why a level matters is no condition of its own.
       {std::regex(R"(\bafter\s+being\s+(?:oversold|overbought)\b)"), " "},
-      // Ways out a trader says are absent are no rule of their own.
-      {std::regex(R"(\b(?:no\s+(?:discretionary|manual|other|extra|additional)\s+(?:exits?|rules?|exit\s+rules?)\b|no\s+(?:exit\s+rule|take[- ]profit|profit\s+target|targets?|stops?(?:[- ]loss(?:es)?)?|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
+      // Ways out a trader says are absent are no rule of their own (stops and targets said to be absent
+      // are checked against those given, with the stops).
+      {std::regex(R"(\b(?:no\s+(?:discretionary|manual|other|extra|additional)\s+(?:exits?|rules?|exit\s+rules?)\b|no\s+(?:exit\s+rule|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };
   for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
   // "long on gc, flat on dc": chat's golden and death crosses, once a cross is named in words. Alone,
