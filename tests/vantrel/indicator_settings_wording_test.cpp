@@ -119,6 +119,8 @@ const SaidApart talk[] = {
     {"Buy XLK when RSI(14) < 30. Risk is managed with a stop at 2 times the ATR.", "Buy XLK when RSI(14) < 30. Stop at 2x ATR."},
     {"I own shares in Pfizer and want to see if timing helps. Buy PFE when RSI(14) < 30, sell when RSI(14) > 70.",
      "Buy PFE when RSI(14) < 30, sell when RSI(14) > 70."},
+    {"Buy SPY when RSI(2) < 10, sell when RSI(2) > 80. Could you show me how it would have performed over the past year?",
+     "Buy SPY when RSI(2) < 10, sell when RSI(2) > 80."},
     // A fund's full name beside its ticker; a stop and a target in ATRs said with "is".
     {"Buy the Technology Select Sector SPDR fund, XLK, when RSI(14) < 30, sell when RSI(14) > 70.",
      "Buy XLK when RSI(14) < 30, sell when RSI(14) > 70."},
@@ -139,6 +141,9 @@ TEST(TalkWording, TalkSayingMoreThanTheRulesIsRefused) {
            "XOM weekly: buy when the close crosses above the 10-week SMA, which is the 50-day, and sell when it crosses back below.",
            "spy 5m (yes i know, only shorts) rsi(3) < 10 buy, rsi(3) > 80 sell",
            "I run a mean-reversion short on XLY. Buy when RSI(14) < 30, sell when RSI(14) > 50.",
+           // Another span than the year every backtest runs over.
+           "Buy SPY when RSI(2) < 10, sell when RSI(2) > 80. How would this have done over the last 5 years?",
+           "Buy SPY when RSI(2) < 10, sell when RSI(2) > 80. Show me how it would have done since 2015.",
            // A condition whose working is wondered about stays a condition to place.
            "XLY. I want to see if RSI(14) < 30 works as a filter. Buy when the close > the 200-day SMA, sell after 5 bars.",
            // Risk said of the account is sizing by risk, whatever stop follows.

@@ -44,6 +44,11 @@ std::string talk_cut_down(std::string text) {
   static const std::regex risk_heading(
       R"(\b(?:(?:for|to\s+(?:manage|control|limit))\s+risk\s*,?|risk\s+is\s+(?:controlled|managed|limited|handled|capped)\s+(?:with|by|using|via))(?=[^.;]*\b(?:stop|target|trail))(?![^.;]*\b(?:account|equity|capital|portfolio|balance|cash|size|sizing|shares|position)\b))");
   text = std::regex_replace(text, risk_heading, " ");
+  // "how this would have done over the last year": the year of bars every backtest runs over. Another
+  // span ("over the last 5 years", "since 2015") stays, and is refused.
+  static const std::regex last_year(
+      R"(\b(?:(?:can|could)\s+you\s+(?:check|see|tell\s+me|show\s+me)\s+)?how\s+(?:this|it|that)\s+would\s+have\s+(?:done|performed|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)");
+  text = std::regex_replace(text, last_year, " ");
   // "golden cross lol", "tbh": chat's filler says nothing.
   static const std::regex filler(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw)\b)");
   text = std::regex_replace(text, filler, " ");
