@@ -74,6 +74,7 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
                              // A word in parentheses after no name of a company or fund.
                              "Buy when rsi(2) < 10 (oversold), sell when rsi(2) > 80",
                              "Buy the stock (it) when rsi(2) < 10, sell when rsi(2) > 80",
+                             "two rules: (a) buy when rsi(2) < 10, (c) sell when rsi(2) > 80",
                              // A slip other than two letters swapped makes no verb.
                              "shot uso when rsi 7 > 85 cover rsi 7 < 40 sl 5%"}) {
     SCOPED_TRACE(prompt);

@@ -282,7 +282,8 @@ std::string read_symbol(const std::string& original, std::string& text) {
       const std::string word = (*it)[1].str();
       if (plain_word(word) || !std::islower(static_cast<unsigned char>(word[0]))) continue;
       const std::string before = text.substr(0, static_cast<std::size_t>(it->position(0)));
-      if (known_ticker(upper(word)) || std::regex_search(before, named_before))
+      // "(a)", "(c)" also number the items of a list: one letter is a ticker only after what it names.
+      if ((word.size() > 1 && known_ticker(upper(word))) || std::regex_search(before, named_before))
         take(word, static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
     }
   }
