@@ -881,6 +881,11 @@ const SaidOtherwise said_otherwise[] = {
      "SPY 1h: buy when the RSI(14) crosses below 25, sell when it crosses above 55."},
     {"SPY: she always goes long when RSI(2) < 10, and they'll sell when RSI(2) > 70.",
      "SPY: go long when RSI(2) < 10, sell when RSI(2) > 70."},
+    // A named cross, and the state it must meet, after "when".
+    {"COST: buy the golden cross when RSI(14) > 50, sell the death cross.",
+     "COST: buy the golden cross while RSI(14) > 50, sell the death cross."},
+    {"COST: buy the 20/50 EMA bullish cross if the close is above the 200-day SMA. Sell after 10 bars.",
+     "COST: buy when the 20 EMA crosses above the 50 EMA and the close is above the 200-day SMA. Sell after 10 bars."},
     // The pair's lengths in parentheses after the cross's name.
     {"HD 2H: long on the golden cross (20/50 ema), exit on the death cross.", "HD 2H: long on the 20/50 EMA golden cross, exit on the death cross."},
     // A pair named with "vs"; chat's "gc" and "dc" once a cross is named in words.

@@ -1376,6 +1376,9 @@ json::array ConditionReader::read() {
       accept_any({"when", "if", "while"});
     } else if (peek() == "only" && in(peek(1), {"if", "when", "while"})) {
       i_ += 2;
+    } else if (in(peek(), {"when", "if", "whenever"}) && i_ > 0 && in(t_[i_ - 1], {"cross", "crossover", "crosses"})) {
+      // "buy the golden cross when the ATR is below 10": the named cross, and the state it must meet.
+      ++i_;
     } else if (accept("or")) {
       accept_any({"when", "if"});
       alternatives.push_back(std::move(all));
