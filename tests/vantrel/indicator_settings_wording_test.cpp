@@ -113,6 +113,11 @@ const SaidApart talk[] = {
     {"I run a mean-reversion short on XLY. Short when RSI(14) > 75, cover when RSI(14) < 50.",
      "XLY: short when RSI(14) > 75, cover when RSI(14) < 50."},
     {"spy 5m (yes i know it's a toy) rsi(3) < 10 buy, rsi(3) > 80 sell", "spy 5m: rsi(3) < 10 buy, rsi(3) > 80 sell"},
+    // What the writer trades and for how long.
+    {"I trade QQQ mostly on the daily chart. Buy when RSI(2) < 10, sell when RSI(2) > 80.",
+     "QQQ daily: buy when RSI(2) < 10, sell when RSI(2) > 80."},
+    {"I've been trading Costco for years and I buy when RSI(2) < 10, selling when RSI(2) > 80.",
+     "COST: buy when RSI(2) < 10, sell when RSI(2) > 80."},
     {"iwm golden cross tbh, out on death cross lol", "IWM: golden cross in, death cross out"},
     // A stop or target said to be how risk is handled.
     {"Buy XLK when RSI(14) < 30. For risk, use a 3% stop and a 9% target.", "Buy XLK when RSI(14) < 30. 3% stop, 9% target."},

@@ -75,6 +75,8 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
                              "Buy when rsi(2) < 10 (oversold), sell when rsi(2) > 80",
                              "Buy the stock (it) when rsi(2) < 10, sell when rsi(2) > 80",
                              "two rules: (a) buy when rsi(2) < 10, (c) sell when rsi(2) > 80",
+                             // A setting's label opening a chat message is no ticker.
+                             "sl .5%, tp 1%. rsi(2) < 10 buy, rsi(2) > 80 sell",
                              // A slip other than two letters swapped makes no verb.
                              "shot uso when rsi 7 > 85 cover rsi 7 < 40 sl 5%"}) {
     SCOPED_TRACE(prompt);

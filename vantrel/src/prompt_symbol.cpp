@@ -184,7 +184,10 @@ bool plain_word(const std::string& lower) {
       "of", "for", "with", "by", "as", "spy's", "ma", "day", "days", "bars", "bar", "chart", "hour", "week",
       "month", "strength", "weakness", "pullback", "pullbacks", "breakouts", "momentum", "dip", "rip", "gap",
       "gaps", "news", "earnings", "market", "index", "fund", "etf", "etfs", "spread", "pairs", "pair", "breakout",
-      "scalp", "trades", "trade", "whatever", "top", "tops", "highs", "lows", "crosses"};
+      "scalp", "trades", "trade", "whatever", "top", "tops", "highs", "lows", "crosses",
+      // Labels of settings that open a chat message ("sl .25%, tp .5%. unh 5m: ...").
+      "sl", "tp", "tsl", "stop", "stops", "trail", "size", "qty", "comm", "comms", "fee", "fees", "slip", "risk",
+      "rule", "rules", "setup", "note", "notes", "idea", "plan"};
   return words.count(lower) > 0;
 }
 

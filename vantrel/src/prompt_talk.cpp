@@ -52,6 +52,11 @@ std::string talk_cut_down(std::string text) {
   // "golden cross lol", "tbh": chat's filler says nothing.
   static const std::regex filler(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw)\b)");
   text = std::regex_replace(text, filler, " ");
+  // "I trade SPY mostly on the hourly chart and ...", "I've been trading Home Depot for a while and ...":
+  // what the writer trades, with the symbol and bar size read where they stand.
+  static const std::regex trades_it(
+      R"(\bi\s+(?:mostly\s+|usually\s+|mainly\s+)?trade\s+(?:mostly|mainly|usually|primarily)\b|\bi(?:'ve|\s+have)\s+been\s+trading\s+(?:for\s+(?:a\s+while|years|a\s+long\s+time|ages|some\s+time|\d+\s+years))\b)");
+  text = std::regex_replace(text, trades_it, " ");
   // "I'd like to see how shorting works out", "Short-selling idea here", "I'm a swing trader and mostly
   // short stuff that's overextended": the side the writer trades, which the rules must take.
   static const std::vector<std::pair<std::regex, std::string>> sides{
