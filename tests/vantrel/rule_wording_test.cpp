@@ -260,6 +260,18 @@ const Wording roles_said_around[] = {
     // When the signal is read, said at the end of the rule.
     {"XLK: if today's close is lower than yesterday's low, I buy at the close. I sell two days later.",
      "XLK: buy when the close < yesterday's low. Sell after 2 days."},
+    // Rules numbered as a list; "close position" and "open long" as the roles.
+    {"ADBE rules: 1) buy when RSI(14) < 30 2) sell when RSI(14) > 70",
+     "ADBE: buy when RSI(14) < 30. Sell when RSI(14) > 70."},
+    {"ADBE. My rules: 1. Buy when RSI(2) < 10. 2. Sell when RSI(2) > 70. 3. Stop 2%.",
+     "ADBE: buy when RSI(2) < 10. Sell when RSI(2) > 70. Stop 2%."},
+    {"ADBE: (1) buy when close > upper bb(20, 2) (2) sell when close < middle bb",
+     "ADBE: buy when close > upper bb(20, 2). Sell when close < middle bb."},
+    {"ADBE: close position when RSI(14) > 70, open long when RSI(14) < 30",
+     "ADBE: sell when RSI(14) > 70, buy when RSI(14) < 30"},
+    // A cross back said with where it was before: the cross says it.
+    {"ADBE: buy when RSI(14) crosses back above 30 after being below it; sell when RSI(14) > 70",
+     "ADBE: buy when RSI(14) crosses above 30; sell when RSI(14) > 70"},
     // The first words of the prompt a condition, with no entry rule and a way out.
     {"googl 1m ema 3/8 cross up scalp, long only, tp 0.2% sl 0.1%",
      "GOOGL 1m: buy when the 3 EMA crosses above the 8 EMA. tp 0.2% sl 0.1%"},
@@ -270,6 +282,10 @@ const char* const roles_not_said[] = {
     // A condition in a sentence of its own, followed by a role that does not say it follows, or that has its own condition.
     "PFE: I wait until price closes below the lower band. I buy. Exit after 3 bars",
     "PFE: I wait until price closes below the lower band. Then I buy when RSI < 30. Exit after 3 bars",
+    // Numbers that do not count up from 1 make no list; a length in parentheses stays a length.
+    "ADBE: 2) buy when rsi < 30 3) sell when rsi > 70",
+    // Where it was before, the same way as the cross: an order of events.
+    "ADBE: buy when RSI(14) crosses above 30 after being above it; sell when RSI(14) > 70",
     // "at the close" inside the rule is no timing said at its end.
     "PFE: I sell at the close when rsi > 70. buy when rsi < 30",
     // The first words a condition, but an entry rule written elsewhere.

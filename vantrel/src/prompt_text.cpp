@@ -1,8 +1,10 @@
 // The prompt's text made uniform before it is read: lengths and levels written
 // in words become digits, arrows and shorthand become the words they stand for.
+#include <cctype>
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "prompt_parts.hpp"
 
@@ -152,10 +154,48 @@ std::string gaps_defined(const std::string& text) {
   return out + text.substr(last);
 }
 
+// "Rules: 1) buy when ... 2) sell when ...", "1. buy ... 2. sell ...": the numbers of a list of rules
+// part them like sentences. Only numbers that count up from 1 make a list: "rsi (2) crosses" alone is
+// a length, and a ")" that closes a "(" ("bb(20, 2) lower") is no number of a list.
+std::string list_numbers_parted(const std::string& text) {
+  struct Marker {
+    std::size_t at, length;
+    int number;
+  };
+  std::vector<Marker> markers;
+  int depth = 0;
+  const auto item_start = [&](std::size_t k) { return k == 0 || text[k - 1] == ' ' || text[k - 1] == '\n' || text[k - 1] == ':'; };
+  for (std::size_t i = 0; i + 3 < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+    if (!std::isdigit(static_cast<unsigned char>(c)) || text[i + 2] != ' ' || !std::isalpha(static_cast<unsigned char>(text[i + 3])))
+      continue;
+    const int number = c - '0';
+    if (text[i + 1] == ')' && depth == 0 && item_start(i)) markers.push_back({i, 2, number});
+    if (text[i + 1] == ')' && depth == 1 && i > 0 && text[i - 1] == '(' && item_start(i - 1)) markers.push_back({i - 1, 3, number});
+    std::size_t before = i;
+    while (before > 0 && text[before - 1] == ' ') --before;
+    if (text[i + 1] == '.' && item_start(i) &&
+        (before == 0 || text[before - 1] == ':' || text[before - 1] == '.' || text[before - 1] == '\n'))
+      markers.push_back({i, 2, number});
+  }
+  if (markers.size() < 2) return text;
+  for (std::size_t k = 0; k < markers.size(); ++k)
+    if (markers[k].number != static_cast<int>(k) + 1) return text;
+  std::string out;
+  std::size_t last = 0;
+  for (const Marker& m : markers) {
+    out += text.substr(last, m.at - last) + " ; ";
+    last = m.at + m.length;
+  }
+  return out + text.substr(last);
+}
+
 }  // namespace
 
 std::string normalized_text(std::string text) {
-  text = mend_slips(text);
+  text = list_numbers_parted(mend_slips(text));
   // Numbers in words, only where a length or level stands: "fifty-day", "a
   // ten-period RSI", "falls under twenty-five".
   static const std::regex spelled(
@@ -300,6 +340,9 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:and\s+)?let\s+(?:the\s+)?(?:[a-z]+\s+){0,3}?(?:handle|do|take\s+care\s+of|manage)\s+(?:the\s+)?(?:rest|exits?|exiting|work)\b)"), " "},
       // "crosses back above 30 from oversold": where it comes from is said by the cross.
       {std::regex(R"(\bfrom\s+(?:the\s+)?(?:oversold|overbought)(?:\s+(?:territory|levels?|zone|area|region))?\b)"), " "},
+      // "crosses back above 30 after being below it": the cross back says where it was.
+      {std::regex(R"(\b(cross(?:es)?\s+(?:back\s+)?(?:above|over|up\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|dipping|falling|trading|closing)\s+(?:below|under)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
+      {std::regex(R"(\b(cross(?:es)?\s+(?:back\s+)?(?:below|under|down\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|rising|trading|closing)\s+(?:above|over)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
       // Why a level matters is no condition of its own.
       {std::regex(R"(\bafter\s+being\s+(?:oversold|overbought)\b)"), " "},
       // Ways out a trader says are absent are no rule of their own (stops and targets said to be absent

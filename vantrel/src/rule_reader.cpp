@@ -117,6 +117,11 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   if ((w == "i'm" || w == "im") && at(1) == "out") return match(Role::exit, 2);
   // "the close the day before", "yesterday's close": the price, not the verb.
   const bool close_noun = in(prev, {"the", "a", "its", "today's", "yesterday's", "previous", "prior", "last", "daily", "weekly", "monthly"});
+  if (w == "close" && !close_noun && in(at(1), {"position", "trade"}) && in(at(2), {"when", "if", "once", "on", "whenever", ":", "at"}))
+    return match(Role::exit, 2);
+  // "open long when ...", "open a short if ...": an entry of that side.
+  if (w == "open" && in(at(1), {"long", "short"}) && in(at(2), {"when", "if", "once", "on", "whenever", ":", "at", "->"}))
+    return match(at(1) == "long" ? Role::long_entry : Role::short_entry, 2);
   if (w == "close" && !close_noun && (in(at(1), {"the", "it", "out", "everything", "positions"}) && !in(at(2), {"is", "crosses"})))
     return match(Role::exit, at(1) == "the" ? 3 : 2);
   if (w == "close" && in(at(1), {"when", "once", "if", "on"}) && (i == 0 || in(prev, {",", ".", "and", "then", "i", ":"})))
