@@ -33,6 +33,10 @@ const SaidApart said_apart[] = {
      "COST: buy when the MACD(8,17,9) histogram crosses above zero. Sell when the MACD(8,17,9) histogram crosses below zero."},
     {"COST: buy when the close crosses below the lower band. Sell when the close crosses above the upper Bollinger band (20, 2.5).",
      "COST: buy when the close crosses below the lower band (20, 2.5). Sell when the close crosses above the upper band (20, 2.5)."},
+    {"AMD: buy when the MACD line crosses above the signal line, sell when it crosses below. MACD with fast 8, slow 21, signal 5.",
+     "AMD: buy when the MACD(8,21,5) line crosses above the signal line, sell when it crosses below."},
+    {"AMD: macd crosses signal up -> buy, down -> sell. fast 5 / slow 35 / signal 5",
+     "AMD: macd(5,35,5) crosses signal up -> buy, down -> sell."},
     // The same lengths said twice are one setting.
     {"AMD: macd(8,17,9) crosses signal up -> buy, down -> sell. std settings 8/17/9.",
      "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell."},
@@ -42,6 +46,12 @@ const SaidApart said_apart[] = {
      "XLF: buy when the close crosses below the lower band (30, 2.5), sell when it crosses above the middle band (30, 2.5)."},
     {"XLF: buy when close < lower band, sell when close > middle band. 2 std devs, 10 periods.",
      "XLF: buy when close < lower band (10, 2), sell when close > middle band (10, 2)."},
+    {"XLF: buy when close < lower band, sell when close > middle band. Bollinger 30/2.5.",
+     "XLF: buy when close < lower band (30, 2.5), sell when close > middle band (30, 2.5)."},
+    {"XLF: buy when close < lower band, sell when close > middle band. BB settings: 30, 2.5",
+     "XLF: buy when close < lower band (30, 2.5), sell when close > middle band (30, 2.5)."},
+    {"XLF: buy when close < lower bollinger bands 30 2.5, sell when close > middle band",
+     "XLF: buy when close < lower band (30, 2.5), sell when close > middle band (30, 2.5)."},
     // The bands with their settings as the header of the rules.
     {"nvda 1h bb(20, 2.5): close < lower -> buy, close > middle -> sell",
      "NVDA 1h: close < lower bb(20, 2.5) -> buy, close > middle bb(20, 2.5) -> sell"},
@@ -69,6 +79,8 @@ TEST(IndicatorSettingsWording, OtherSettingsOrOtherWordsAreRefused) {
            // Two different settings for one indicator: which rule uses which is not said.
            "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell. std settings 12/26/9.",
            "AMD: macd crosses signal up -> buy, down -> sell. settings 12/26/9. params 5/35/5.",
+           "AMD: macd(12,26,9) crosses signal up -> buy, down -> sell. fast 5, slow 35, signal 5.",
+           "XLF: buy when close < lower band(20, 2), sell when close > middle band. Bollinger 30/2.5.",
            "XLF: buy when close < lower band(20, 2), sell when close > middle band. I use 30 periods and 2.5 standard deviations.",
            "SPY: buy when RSI(2) < 10, sell when RSI > 70. RSI length 14.",
            "SPY: buy when RSI < 30, sell when RSI > 70. RSI length 10. RSI length 7.",

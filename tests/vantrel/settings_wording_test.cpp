@@ -101,6 +101,10 @@ const Phrasing phrasings[] = {
     {"quantity: 250 shares", R"({"position_size_shares":250})"},
     {"50k in the account", R"({"initial_capital":50000})"},
     {"test it with $25k", R"({"initial_capital":25000})"},
+    // A part of one percent in words; thousands before "USD".
+    {"half a percent commission", R"({"commission_pct":0.5})"},
+    {"slippage of a quarter of a percent", R"({"slippage_pct":0.25})"},
+    {"250k USD", R"({"initial_capital":250000})"},
     // The share said of each trade.
     {"each trade takes 25% of a $200,000 account", R"({"position_size_pct":25,"initial_capital":200000})"},
     {"every position gets 10% of the equity", R"({"position_size_pct":10})"},

@@ -102,6 +102,10 @@ void macd_settings(std::string& text, boost::json::object& out) {
       R"((?:^|[.;,:(]|\b(?:with|using|use|and))\s*(?:(?:the|my|its)\s+)?(?:(?:std|standard|default|usual|normal|typical)\s+)?(?:settings?|params?|parameters?|lengths?|inputs?)\s*(?:are|is|of|:|=)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?(?=\s*(?:[.;,:)]|$)))");
   std::set<std::string> said;
   collect(text, apart, {1, 2, 3}, said, &d.declarations);
+  // "MACD with fast 8, slow 21, signal 5", "fast 8 / slow 21 / signal 5": each length by its name.
+  static const std::regex named(
+      R"((?:\bmacd\s+(?:(?:with|using)\s+)?(?:(?:settings?|params?|parameters?)\s*[:=]?\s*)?|(?:^|[.;,:(])\s*)fast\s*(?:length|period|ema)?\s*[:=]?\s*(\d+)\s*[,/]?\s*(?:and\s+)?slow\s*(?:length|period|ema)?\s*[:=]?\s*(\d+)\s*[,/]?\s*(?:and\s+)?signal\s*(?:length|period|line)?\s*[:=]?\s*(\d+)(?=\s*(?:[.;,)]|$)))");
+  collect(text, named, {1, 2, 3}, said, &d.declarations);
   if (said.size() > 1) throw StrategyParseError("two different settings for the MACD said apart from the rules");
   if (!said.empty()) d.apart = *said.begin();
   const std::string settings = settings_for_all(d, "MACD");
@@ -139,6 +143,14 @@ void band_settings(std::string& text, boost::json::object& out) {
     const std::smatch& m = *it;
     said.insert(m[1].matched ? uniform({number_text(m[1]), number_text(m[2])}) : uniform({number_text(m[4]), number_text(m[3])}));
     d.declarations.push_back({static_cast<std::size_t>(m.position(0)), static_cast<std::size_t>(m.length(0))});
+  }
+  // "Bollinger 20/2.5.", "BB settings: 20, 2.5": the bands' length and width named as theirs, in a phrase
+  // of its own.
+  static const std::regex named_as_theirs(
+      R"((?:^|[.;,:(])\s*(?:bollinger(?:\s+bands?)?|bb)\s*(?:(?:settings?|params?|parameters?)\s*)?[:=]?\s*\(?\s*(\d+)\s*[,/]\s*(\d+(?:\.\d+)?)\s*\)?(?=\s*(?:[.;,)]|$)))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), named_as_theirs); it != std::sregex_iterator(); ++it) {
+    said.insert(uniform({number_text((*it)[1]), number_text((*it)[2])}));
+    d.declarations.push_back({static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0))});
   }
   // "bb(20, 2): close > upper -> short": the bands with their settings, as the header of the rules.
   static const std::regex header(R"((?:^|[.;,(])\s*(?:bollinger\s+band|bb)\s*\(\s*(\d+)\s*,\s*(\d+(?:\.\d+)?)\s*\)\s*:)");

@@ -254,6 +254,12 @@ void read_settings(std::string& text, json::object& out) {
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
 
   restate_corrections(text);
+  // "half a percent commission", "a quarter of a percent slippage": a part of one percent, in words.
+  static const std::regex part_of_percent(R"(\b(?:(half)\s+(?:a|of\s+a|of\s+one)|(?:a\s+)?(quarter)\s+(?:of\s+)?(?:a|one)?)\s*(?:percent|pct|%))");
+  if (text.find("half") != std::string::npos || text.find("quarter") != std::string::npos)
+    text = std::regex_replace(text, part_of_percent, "$1$2%");
+  static const std::regex half_percent(R"(\bhalf%)"), quarter_percent(R"(\bquarter%)");
+  text = std::regex_replace(std::regex_replace(text, half_percent, "0.5%"), quarter_percent, "0.25%");
   // "tp 0.2 sl 0.1 (%)": a unit given once, after the numbers it is the unit of.
   static const std::regex unit_after(R"(((?:\b[a-z]+\s*[:=]?\s*\d+(?:\.\d+)?\s*,?\s*){1,4})\(\s*(?:in\s+)?%\s*\))");
   if (text.find('%') != std::string::npos) {

@@ -269,7 +269,7 @@ std::string normalized_text(std::string text) {
       // "3 percent", "2 pct": the sign, as most write it.
       {std::regex(R"((\d)\s*(?:percent|pct)\b)"), "$1%"},
       // "2 bucks a trade", "5 dollars per trade", "a dollar in commission": an amount in dollars.
-      {std::regex(R"(\b(\d[\d,]*(?:\.\d+)?)\s*-?\s*(?:bucks|dollars?|usd)\b)"), "$$$1"},
+      {std::regex(R"(\b(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\s*-?\s*(?:bucks|dollars?|usd)\b)"), "$$$1$2"},
       {std::regex(R"(\b(?:a|one)\s+(?:buck|dollar)\b(?=\s+(?:(?:in|of)\s+)?(?:commissions?|comms?|fees?|per\s+(?:trade|order|side)|a\s+(?:trade|side))\b))"), "$$1"},
       // "exit after 8 bars or at a 2% stop, whichever comes first": the engine takes the first exit anyway.
       {std::regex(R"(\s*,?\s*\bwhichever\s+(?:one\s+)?(?:(?:comes|happens|hits|triggers|is\s+hit|gets\s+hit|occurs)\s+)?first\b)"), " "},
@@ -304,7 +304,7 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+|a\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?|days?)(?:\s+(?:periods?|lookback|look[- ]back|window|length))?(?:\s*,\s*|\s+and\s+)(\d+(?:\.\d+)?)[- ]?(?:standard\s+deviations?|std|sd)(?:\s+settings?)?\b\s*,?)"), "$1 ($2, $3) "},
       // "the lower band (20 periods, 2 standard deviations)", "upper bb 20 2.5": the band's settings in short.
       {std::regex(R"(\b(band|bb)\s*\(\s*(\d+)\s*-?\s*(?:periods?|bars?|days?)?\s*(?:,|and)\s*(\d+(?:\.\d+)?)\s*-?\s*(?:standard\s+deviations?|std\.?\s*devs?|stdevs?|std|sd|sigmas?|deviations?)\s*\))"), "$1 ($2, $3)"},
-      {std::regex(R"(\b(bb)\s+(\d+)\s*[ ,/]\s*([0-4](?:\.\d+)?)\b(?!\s*(?:%|x\b|times|bars?|days?|weeks?|candles?|periods?|atr|ago)))"), "$1 ($2, $3)"},
+      {std::regex(R"(\b(bb|bollinger\s+band)\s+(\d+)\s*[ ,/]\s*([0-4](?:\.\d+)?)\b(?!\s*(?:%|x\b|times|bars?|days?|weeks?|candles?|periods?|atr|ago)))"), "$1 ($2, $3)"},
       // ".4%": the leading zero left out.
       {std::regex(R"(\s\.(?=\d))"), " 0."},
       {std::regex(R"(\b(?:yday|yest)(?:'s)?(?=\s))"), "yesterday's"},
