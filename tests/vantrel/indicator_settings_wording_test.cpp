@@ -81,6 +81,8 @@ TEST(IndicatorSettingsWording, OtherSettingsOrOtherWordsAreRefused) {
            "AMD: macd crosses signal up -> buy, down -> sell. settings 12/26/9. params 5/35/5.",
            "AMD: macd(12,26,9) crosses signal up -> buy, down -> sell. fast 5, slow 35, signal 5.",
            "XLF: buy when close < lower band(20, 2), sell when close > middle band. Bollinger 30/2.5.",
+           // Three lengths said of other indicators are not the MACD's.
+           "AMD: buy when macd crosses signal up and the close > the 50 ema, sell when macd crosses signal down. EMA settings 10/20/50.",
            "XLF: buy when close < lower band(20, 2), sell when close > middle band. I use 30 periods and 2.5 standard deviations.",
            "SPY: buy when RSI(2) < 10, sell when RSI > 70. RSI length 14.",
            "SPY: buy when RSI < 30, sell when RSI > 70. RSI length 10. RSI length 7.",

@@ -172,6 +172,7 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             // The next open is another fill than a bar held to its close.
                             "sell at the next day's open", "exit the next day at the open",
                             // Dollars put into each trade are no account, and no size the backtest has.
+                            "commission 0.1%, slippage 0.05%. Actually 0.02%.",
                             "I'd put $5,000 in each trade", "I'd put $5,000 on it", "qty 10%", "with 25k shares of volume"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);

@@ -101,7 +101,15 @@ void macd_settings(std::string& text, boost::json::object& out) {
   static const std::regex apart(
       R"((?:^|[.;,:(]|\b(?:with|using|use|and))\s*(?:(?:the|my|its)\s+)?(?:(?:std|standard|default|usual|normal|typical)\s+)?(?:settings?|params?|parameters?|lengths?|inputs?)\s*(?:are|is|of|:|=)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?(?=\s*(?:[.;,:)]|$)))");
   std::set<std::string> said;
-  collect(text, apart, {1, 2, 3}, said, &d.declarations);
+  // "EMA settings 10/20/50", "the averages' lengths: 10, 20, 50": three lengths of other indicators.
+  static const std::regex other_before(R"(\b(?:ema|emas|sma|smas|averages?|moving|rsi|atr|bollinger|bb|bands?)\W*(?:\w+\W*)?$)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), apart); it != std::sregex_iterator(); ++it) {
+    const auto at = static_cast<std::size_t>(it->position(0));
+    const std::string before = text.substr(at > 24 ? at - 24 : 0, at > 24 ? 24 : at) + it->str().substr(0, 1);
+    if (std::regex_search(before, other_before)) continue;
+    said.insert(uniform({(*it)[1].str(), (*it)[2].str(), (*it)[3].str()}));
+    d.declarations.push_back({at, static_cast<std::size_t>(it->length(0))});
+  }
   // "MACD with fast 8, slow 21, signal 5", "fast 8 / slow 21 / signal 5": each length by its name.
   static const std::regex named(
       R"((?:\bmacd\s+(?:(?:with|using)\s+)?(?:(?:settings?|params?|parameters?)\s*[:=]?\s*)?|(?:^|[.;,:(])\s*)fast\s*(?:length|period|ema)?\s*[:=]?\s*(\d+)\s*[,/]?\s*(?:and\s+)?slow\s*(?:length|period|ema)?\s*[:=]?\s*(\d+)\s*[,/]?\s*(?:and\s+)?signal\s*(?:length|period|line)?\s*[:=]?\s*(\d+)(?=\s*(?:[.;,)]|$)))");

@@ -213,6 +213,16 @@ void restate_corrections(std::string& text) {
     if (last.empty())
       throw StrategyParseError("could not read '" + m.str() + "': it corrects no amount written before it");
     const auto at = static_cast<std::size_t>(last[0].first - before.cbegin());
+    // "stop 2%, target 6%. Actually 3%.": with two amounts of its kind in the sentence before, which one
+    // is corrected is not said.
+    static const std::regex sentence_end(R"([;!?]|\.(?!\d))");
+    std::size_t sentence = 0;
+    for (auto it = std::sregex_iterator(before.cbegin(), before.cbegin() + static_cast<std::ptrdiff_t>(at), sentence_end);
+         it != std::sregex_iterator(); ++it)
+      sentence = static_cast<std::size_t>(it->position(0)) + 1;
+    const std::string said = before.substr(sentence);
+    if (std::distance(std::sregex_iterator(said.begin(), said.end(), kind), std::sregex_iterator()) > 1)
+      throw StrategyParseError("could not read '" + m.str() + "': which amount before it is corrected is not said");
     const auto corrected_at = static_cast<std::size_t>(m.position(0));
     const auto corrected_length = static_cast<std::size_t>(m.length(0));
     // The correction's punctuation stays: it still ends the phrase before.
