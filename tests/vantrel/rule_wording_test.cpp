@@ -152,6 +152,7 @@ const char* const roles_unclear[] = {
     "XLE daily: close > 50 sma.",
     "XLE daily: close > 50 sma. buy when RSI(14) < 30. exit after 8 bars.",
     "XLE daily: close > 50 sma. close < 40 sma. exit after 3 bars",
+    "XLE daily: close > 200 sma. I like to buy dips. exit after 5 bars.",
     "XLE daily. close > 50 sma. exit after 8 bars.",
     // A misspelt role before the condition is no heading's condition.
     "AAPL: shrt when RSI(14) > 70, cover when RSI(14) < 30.",
@@ -252,6 +253,7 @@ const Wording roles_said_around[] = {
     {"WMT: when the 20-day SMA crosses above the 50-day SMA I go long, and 20 crosses below 50 is my exit.",
      "WMT: buy when the 20-day SMA crosses above the 50-day SMA, sell when the 20-day SMA crosses below the 50-day SMA."},
     {"WMT: buy when RSI(2) < 10, and RSI(2) > 70 is the sell signal.", "WMT: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    {"WMT: RSI(2) < 10 = buy signal. RSI(2) > 70 = sell signal", "WMT: buy when RSI(2) < 10, sell when RSI(2) > 70."},
     // The exit said of the trade; a filter of "these shorts".
     {"NFLX: short when the 20 EMA crosses below the 50 EMA. The short gets covered when the 20 EMA crosses back above "
      "the 50 EMA. Only take these shorts while RSI(14) is under 50.",

@@ -82,7 +82,7 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     while (before > 0 && in(t[before - 1], {"a", "an", "my", "the", "early", "good", "strong", "great", "clean", "valid",
                                             "reliable", "classic"}))
       --before;
-    const bool said_of_before = in(at(1), {"signal", "trigger"}) && before > 0 && before < i &&
+    const bool said_of_before = in(at(1), {"signal", "trigger"}) && before > 0 && before <= i &&
                                 in(t[before - 1], {"is", "as", "gives", "give", "triggers", "generates", "means", "="});
     if (named == 3 || said_of_before) {
       const Role role = w == "buy" || w == "entry" ? Role::entry
@@ -971,7 +971,11 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     return true;
   };
   for (ReadClause& r : restated) {
-    if (!entry_written && way_out && opens_prompt(r) && restated.size() == 1) {
+    // "SPY: close > 200 sma. I like to buy dips.": an entry said without its condition leaves the role open.
+    const bool entry_verb_elsewhere = std::any_of(role_only.begin(), role_only.end(), [](const ReadClause& o) {
+      return o.role != Role::exit;
+    });
+    if (!entry_written && !entry_verb_elsewhere && way_out && opens_prompt(r) && restated.size() == 1) {
       r.role = Role::entry;
       rules.insert(rules.begin(), std::move(r));
       break;
