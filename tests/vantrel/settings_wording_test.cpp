@@ -123,6 +123,9 @@ const Phrasing phrasings[] = {
     {"sell the next day", R"({"exit_after_bars":1})"},
     {"I hold for exactly 8 bars", R"({"exit_after_bars":8})"},
     {"exit: 12 bars", R"({"exit_after_bars":12})"},
+    // Costs said loosely, and per side, as the backtest charges them.
+    {"I'd also like to model some slippage, say 0.05 percent", R"({"slippage_pct":0.05})"},
+    {"0.05% comms per side", R"({"commission_pct":0.05})"},
     {"exit at the close of the next bar", R"({"exit_after_bars":1})"},
     {"get out on the following session's close", R"({"exit_after_bars":1})"},
     // The side said on its own agrees with the settings_rules.
@@ -171,6 +174,8 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             "about a third of my account, let's say 50%", "2.5 shares",
                             // The next open is another fill than a bar held to its close.
                             "sell at the next day's open", "exit the next day at the open",
+                            // A cost for the round trip is not the same amount on each fill.
+                            "commission 0.1% round trip", "$5 round-turn commission", "1 bp comm rt",
                             // Dollars put into each trade are no account, and no size the backtest has.
                             "commission 0.1%, slippage 0.05%. Actually 0.02%.",
                             "I'd put $5,000 in each trade", "I'd put $5,000 on it", "qty 10%", "with 25k shares of volume"}) {

@@ -185,7 +185,8 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 #define NUM R"((\d+(?:\.\d+)?))"
 #define COST_UNIT R"((%|bps?|basis\s+points?))"
 // "about 5 bps", "roughly 0.1%": an amount said loosely is still that amount.
-#define ABOUT R"((?:(?:about|around|roughly|approximately|approx\.?|maybe|say|~)\s*)?)"
+// "about 0.1%", "some slippage, say 0.05 percent": an amount said loosely is still that amount.
+#define ABOUT R"((?:,?\s*(?:about|around|roughly|approximately|approx\.?|maybe|say|~)\s*)?)"
 // "a 2% stop on every trade", "per position": every trade is how stops are set anyway.
 #define EVERY_TRADE R"((?:\s+(?:on|under|for|in|per|with)\s+(?:every|each|all|any|the|my)\s+(?:trades?|positions?|entry|entries))?)"
 
@@ -236,6 +237,14 @@ void restate_corrections(std::string& text) {
 }  // namespace
 
 void read_settings(std::string& text, json::object& out) {
+  // "0.1% round trip", "$5 round-turn commission": the backtest charges its costs on each fill, and a
+  // cost for both is not the same amount on each.
+  static const std::regex round_trip(
+      R"(\b(?:round[- ]?trips?|round[- ]?turns?|rt)\b(?:[^.;]|\.\d)*\b(?:commissions?|comms?|fees?|slippage|slip|costs?)\b|\b(?:commissions?|comms?|fees?|slippage|slip|costs?)\b(?:[^.;]|\.\d)*\b(?:round[- ]?trips?|round[- ]?turns?|rt)\b)");
+  if (text.find("round") != std::string::npos || text.find("rt") != std::string::npos)
+    if (std::smatch m; std::regex_search(text, m, round_trip))
+      throw StrategyParseError("could not read '" + m.str() +
+                               "': the backtest charges costs on each fill, entry and exit; write the cost per side");
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
   static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d{1,3}(?:,\d{3})+|\d+(?:\.\d+)?)\s*(k)?\s*(?:shares?|shs|shrs?|sh)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
   static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|positions?\b(?!\s+(?:size|of)\b))|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
@@ -257,7 +266,7 @@ void read_settings(std::string& text, json::object& out) {
   static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+(?:in\s+)?(?:commissions?|comms?|fees?)\b)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex no_commission(LEAD R"(\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero\s+(?:commissions?|fees))\b)");
-  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:slippage|slip)\s*(?:on\s+(?:it\s+|this\s+)?)?(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT ")");
+  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:some\s+)?(?:slippage|slip)\s*(?:on\s+(?:it\s+|this\s+)?)?(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT ")");
   static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+(?:slippage|slip)\b)");
 
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
