@@ -84,6 +84,20 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
   }
 }
 
+// A second ticker written in lower case, beside one found, is a second symbol: the prompt is refused
+// rather than read for the first one alone.
+TEST(SymbolWording, ASecondLowerCaseTickerIsASecondSymbol) {
+  for (const char* prompt : {"qqq, or maybe spy, daily: rsi(2) < 10 buy, rsi(2) > 80 sell",
+                             "For TSLA and nvda: buy when rsi(2) < 10, sell when rsi(2) > 80",
+                             "Buy XLE when rsi(2) < 10 and xlk is above its 50-day SMA, sell when rsi(2) > 80"}) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+  // The same ticker written twice, in either case, is one symbol.
+  EXPECT_EQ(vantrel::parse_strategy(json::value("SPY daily: buy spy when rsi(2) < 10, sell when rsi(2) > 80")).at("symbol"),
+            json::value("SPY"));
+}
+
 // A fund named by its full name and a ticker written beside it: the ticker wins, as for companies;
 // two different tickers stay two symbols.
 TEST(SymbolWording, AFundsNameBesideATicker) {

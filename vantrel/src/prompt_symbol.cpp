@@ -380,6 +380,26 @@ std::string read_symbol(const std::string& original, std::string& text) {
     at = start;
   }
 
+  // "qqq, or maybe spy, daily: ...", "For TSLA and nvda: ...": another ticker written in lower case, one
+  // that is no English word, is a second symbol, never a word to let go.
+  if (found.size() == 1) {
+    static const std::set<std::string> distinctive{
+        "spy", "qqq", "iwm", "dia", "gld", "slv", "tlt", "xle", "xlf", "xlk", "xlu", "xlv", "smh", "gdx", "uso",
+        "eem", "efa", "vti", "voo", "hyg", "lqd", "arkk", "tqqq", "sqqq", "uvxy", "kre", "xbi", "ibb", "xli", "xly",
+        "xlp", "xlb", "xlre", "aapl", "msft", "nvda", "amzn", "googl", "goog", "tsla", "nflx", "amd", "intc", "avgo",
+        "orcl", "crm", "adbe", "csco", "qcom", "pypl", "pltr", "baba", "jpm", "bac", "wfc", "xom", "cvx", "wmt",
+        "pfe", "mrk", "abbv", "unh", "mcd", "nke", "sbux", "lly", "jnj", "txn", "axp", "mrna", "rivn"};
+    static const std::regex word(R"(\b[a-z]{3,5}\b)");
+    std::string rest = lowered;
+    for (const auto& [at, length] : spans) blank(rest, at, length);
+    std::vector<std::pair<std::size_t, std::size_t>> again;  // the symbol written once more: "buy spy when ..."
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), word); it != std::sregex_iterator(); ++it) {
+      if (!distinctive.count(it->str())) continue;
+      if (upper(it->str()) != *found.begin()) found.insert(upper(it->str()));
+      else again.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+    }
+    spans.insert(spans.end(), again.begin(), again.end());
+  }
   if (found.empty()) throw StrategyParseError("no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)");
   if (found.size() > 1) {
     std::string list;
