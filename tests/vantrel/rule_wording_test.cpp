@@ -226,6 +226,7 @@ const Wording exits[] = {
     // Loose words of one idea, defined in parentheses at the end of the rule.
     {"DIS: buy the 20-day low break (close < 20-day low), sell after 10 bars",
      "DIS: buy when close < 20-day low, sell after 10 bars"},
+    {"DIS: buy the dip (RSI(2) < 10), sell the rip (RSI(2) > 90)", "DIS: buy when RSI(2) < 10, sell when RSI(2) > 90"},
     // A condition named by the words after it.
     {"PFE: I wait for the stock to close above the previous day's high. That's my buy. Sell after 3 days.",
      "PFE: buy when the close is above yesterday's high. Sell after 3 days."},
@@ -237,6 +238,8 @@ const char* const unclear_exits[] = {
     "DIS: buy when RSI < 30 on up days (close > open), sell after 10 bars",
     "DIS: buy the 10-day low break (close < 20-day low), sell after 10 bars",
     "DIS: buy when RSI is oversold (close < 20-day low), sell after 10 bars",
+    // Two definitions for one rule.
+    "DIS: buy the dip (RSI(2) < 10) (close > 200 sma), sell after 3 bars",
     // A role named for no condition before it.
     "PFE: That's my buy. Buy when RSI < 30. 3% stop",
     // A bare "sma" with none named.

@@ -742,9 +742,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
             // Nor a concept the engine lacks ("gap up (open > yesterday's high)"): that stays refused by name.
             bool concept_named = false;
             for (std::size_t k = from; k < open; ++k) concept_named = concept_named || !unsupported_concept(t, k).empty();
-            if (!(one_idea && !concept_named && open >= from && open + 2 < to && t[to - 1] == ")" &&
-                  std::find(t.begin() + static_cast<std::ptrdiff_t>(open) + 1, t.begin() + static_cast<std::ptrdiff_t>(to), "(") == t.begin() + static_cast<std::ptrdiff_t>(to)))
-              throw;
+            // The parentheses opened there close at the end of the rule ("(RSI(2) < 10)" holds its own).
+            std::size_t closes_at = to;
+            for (std::size_t k = open, depth = 0; k < to && closes_at == to; ++k) {
+              if (t[k] == "(") ++depth;
+              if (t[k] == ")" && --depth == 0) closes_at = k;
+            }
+            if (!(one_idea && !concept_named && open >= from && open + 2 < to && closes_at == to - 1)) throw;
             referents = before;
             rc.condition = read_rule(open + 1, to - 1);
           }
