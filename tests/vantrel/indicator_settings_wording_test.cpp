@@ -133,6 +133,7 @@ const SaidApart talk[] = {
     {"I've been trading Costco for years and I buy when RSI(2) < 10, selling when RSI(2) > 80.",
      "COST: buy when RSI(2) < 10, sell when RSI(2) > 80."},
     {"iwm golden cross tbh, out on death cross lol", "IWM: golden cross in, death cross out"},
+    {"IWM: golden cross in, death cross out. NFA, just curious. TIA!", "IWM: golden cross in, death cross out"},
     // A stop or target said to be how risk is handled.
     {"Buy XLK when RSI(14) < 30. For risk, use a 3% stop and a 9% target.", "Buy XLK when RSI(14) < 30. 3% stop, 9% target."},
     {"Buy XLK when RSI(14) < 30. Risk is managed with a stop at 2 times the ATR.", "Buy XLK when RSI(14) < 30. Stop at 2x ATR."},

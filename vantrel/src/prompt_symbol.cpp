@@ -26,7 +26,10 @@ const std::set<std::string>& not_tickers() {
       "NOT", "NO", "ALL", "UP", "DOWN", "HIGH", "LOW", "OPEN", "CLOSE", "PRICE", "DAY", "NYSE", "NASDAQ",
       "AMEX", "ARCA", "SMART", "IBKR", "TWS", "US", "UK", "EU", "CEO", "EPS", "PE", "AM", "PM", "UTC", "EST",
       "ET", "BPS", "K", "M", "D", "H", "W", "ATRS", "EMAS", "SMAS", "OK", "ADX", "CPI", "EOD", "DTE", "S", "E",
-      "X", "FLAT", "OUT", "HOLD", "TRAIL", "SLIP", "HIST", "ETFS", "RSIS", "BP", "N", "OTM", "ITM"};
+      "X", "FLAT", "OUT", "HOLD", "TRAIL", "SLIP", "HIST", "ETFS", "RSIS", "BP", "N", "OTM", "ITM",
+      // Chat's acronyms: "TIA", "NFA", "IMO".
+      "TIA", "THX", "TY", "FYI", "BTW", "IMO", "IMHO", "TBH", "LOL", "NFA", "DYOR", "ASAP", "PLS", "PLZ", "YOLO",
+      "FOMO", "ATH", "IIRC", "AFAIK"};
   return words;
 }
 

@@ -50,7 +50,7 @@ std::string talk_cut_down(std::string text) {
       R"(\b(?:(?:can|could)\s+you\s+(?:check|see|tell\s+me|show\s+me)\s+)?how\s+(?:this|it|that)\s+would\s+have\s+(?:done|performed|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)");
   text = std::regex_replace(text, last_year, " ");
   // "golden cross lol", "tbh": chat's filler says nothing.
-  static const std::regex filler(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw)\b)");
+  static const std::regex filler(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw|tia|thx|fyi|btw|nfa|dyor|iirc|afaik)\b)");
   text = std::regex_replace(text, filler, " ");
   // "I trade SPY mostly on the hourly chart and ...", "I've been trading Home Depot for a while and ...":
   // what the writer trades, with the symbol and bar size read where they stand.
