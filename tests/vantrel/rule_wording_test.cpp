@@ -257,6 +257,9 @@ const Wording roles_said_around[] = {
      "WMT: buy when the 20-day SMA crosses above the 50-day SMA, sell when the 20-day SMA crosses below the 50-day SMA."},
     {"WMT: buy when RSI(2) < 10, and RSI(2) > 70 is the sell signal.", "WMT: buy when RSI(2) < 10, sell when RSI(2) > 70."},
     {"WMT: RSI(2) < 10 = buy signal. RSI(2) > 70 = sell signal", "WMT: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    // A role at the end of conditions joined by "and" takes them all.
+    {"crm 1h: low < lower bb & rsi14 < 30 = buy; close > mid bb = sell",
+     "CRM 1h: buy when the low < the lower bb and RSI(14) < 30. Sell when the close > the middle bb."},
     // The exit said of the trade; a filter of "these shorts".
     {"NFLX: short when the 20 EMA crosses below the 50 EMA. The short gets covered when the 20 EMA crosses back above "
      "the 50 EMA. Only take these shorts while RSI(14) is under 50.",

@@ -277,7 +277,13 @@ std::vector<Clause> clauses_of(const Tokens& t) {
       continue;
     }
     // "... I go long, and 20 crosses below 50 is my exit": a rule whose role is named at its end.
-    if (in(t[i], {"and", "but"}) && i > begin && role_named_at_end(t, i + 1)) {
+    // Only after a rule with its own role: in "low < lower bb and rsi < 30 = buy" the role takes both.
+    const auto role_before = [&] {
+      for (std::size_t k = begin; k < i; ++k)
+        if (role_at(t, k, i).role != Role::none) return true;
+      return false;
+    };
+    if (in(t[i], {"and", "but"}) && i > begin && role_named_at_end(t, i + 1) && role_before()) {
       close(i);
       begin = i + 1;
       continue;
