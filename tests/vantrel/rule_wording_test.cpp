@@ -271,6 +271,7 @@ const Wording roles_said_around[] = {
     // Rules numbered as a list; "close position" and "open long" as the roles.
     {"ADBE rules: 1) buy when RSI(14) < 30 2) sell when RSI(14) > 70",
      "ADBE: buy when RSI(14) < 30. Sell when RSI(14) > 70."},
+    {"SQ: 1) long when rsi(2) < 10 2) exit when rsi(2) > 70 3) 3% stop", "SQ: buy when rsi(2) < 10. Sell when rsi(2) > 70. 3% stop."},
     {"ADBE. My rules: 1. Buy when RSI(2) < 10. 2. Sell when RSI(2) > 70. 3. Stop 2%.",
      "ADBE: buy when RSI(2) < 10. Sell when RSI(2) > 70. Stop 2%."},
     {"ADBE: (1) buy when close > upper bb(20, 2) (2) sell when close < middle bb",

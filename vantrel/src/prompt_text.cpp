@@ -169,7 +169,9 @@ std::string list_numbers_parted(const std::string& text) {
     const char c = text[i];
     if (c == '(') ++depth;
     if (c == ')' && depth > 0) --depth;
-    if (!std::isdigit(static_cast<unsigned char>(c)) || text[i + 2] != ' ' || !std::isalpha(static_cast<unsigned char>(text[i + 3])))
+    // "1) buy ...", "3) 3% stop": an item opens with a word or a number.
+    if (!std::isdigit(static_cast<unsigned char>(c)) || text[i + 2] != ' ' ||
+        !(std::isalnum(static_cast<unsigned char>(text[i + 3])) || text[i + 3] == '$'))
       continue;
     const int number = c - '0';
     if (text[i + 1] == ')' && depth == 0 && item_start(i)) markers.push_back({i, 2, number});
