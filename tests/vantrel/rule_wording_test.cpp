@@ -281,6 +281,11 @@ const Wording roles_said_around[] = {
     // A cross back said with where it was before: the cross says it.
     {"ADBE: buy when RSI(14) crosses back above 30 after being below it; sell when RSI(14) > 70",
      "ADBE: buy when RSI(14) crosses above 30; sell when RSI(14) > 70"},
+    // The side said by a verb without its condition is the side of an entry written without one.
+    {"I want to short TSLA. Entry: the close crosses below the 20 EMA. Exit: the close crosses above the 20 EMA.",
+     "Short TSLA when the close crosses below the 20 EMA, cover when the close crosses above the 20 EMA."},
+    {"TSLA: I like to short strength. Enter when RSI(14) > 80. Exit when RSI(14) < 50.",
+     "TSLA: short when RSI(14) > 80, cover when RSI(14) < 50."},
     // The first words of the prompt a condition, with no entry rule and a way out.
     {"googl 1m ema 3/8 cross up scalp, long only, tp 0.2% sl 0.1%",
      "GOOGL 1m: buy when the 3 EMA crosses above the 8 EMA. tp 0.2% sl 0.1%"},
@@ -295,6 +300,8 @@ const char* const roles_not_said[] = {
     "ADBE: 2) buy when rsi < 30 3) sell when rsi > 70",
     // Where it was before, the same way as the cross: an order of events.
     "ADBE: buy when RSI(14) crosses above 30 after being above it; sell when RSI(14) > 70",
+    // A verb of one side beside an entry rule of the other.
+    "TSLA: I like to short strength. Buy when RSI(14) > 80. Exit when RSI(14) < 50.",
     // "at the close" inside the rule is no timing said at its end.
     "PFE: I sell at the close when rsi > 70. buy when rsi < 30",
     // The first words a condition, but an entry rule written elsewhere.

@@ -1029,6 +1029,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   }
   // "long only", "no shorting": the side said apart from the rules, which an "enter when ..." takes.
   if (settings.contains("direction")) directions.insert(std::string(settings.at("direction").as_string()));
+  // "I want to short TSLA. Entry: the close crosses below the 20 EMA.": the side said by a verb without
+  // its condition is the side of the entry written without one.
+  for (const ReadClause& r : role_only) {
+    if (r.role == Role::long_entry) directions.insert("long");
+    if (r.role == Role::short_entry) directions.insert("short");
+  }
   if (directions.size() > 1) throw StrategyParseError("both long and short entries found; a strategy trades one direction");
   Rules out;
   out.direction = directions.empty() ? "long" : *directions.begin();
