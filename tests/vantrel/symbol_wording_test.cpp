@@ -35,6 +35,27 @@ const SymbolWritten symbols_written[] = {
     {"nflx (daily): rsi(2) < 10 buy, rsi(2) > 80 sell", "NFLX", "1 day"},
     {"amd (15m) - rsi(2) < 10 buy, rsi(2) > 80 sell", "AMD", "15 mins"},
     {"cat dly golden cross in, death cross out", "CAT", "1 day"},
+    // A bar size written the chart platforms' way ("d1", "h4"), a pair of lengths or a comparison on
+    // the close right after the ticker.
+    {"xom d1 - rsi(14) > 55 buy, rsi(14) < 45 sell", "XOM", "1 day"},
+    {"qqq h4 long when close > ema 50, out when close < ema 50", "QQQ", "4 hours"},
+    {"tlt 10/30 ema cross up = long, cross down = out", "TLT", "1 day"},
+    {"slv close < lower bb(20,2) -> buy, close > upper bb(20,2) -> sell", "SLV", "1 day"},
+    // A chat header opening a later sentence, after the settings.
+    {"sl 1%, tp 2%. iwm 15m: rsi(2) < 10 buy, rsi(2) > 80 sell", "IWM", "15 mins"},
+    // After a request to test it.
+    {"pls backtest: dia 1h, buy when rsi(2) < 10, sell when rsi(2) > 80", "DIA", "1 hour"},
+    {"can someone test this: xlk daily, buy when rsi(2) < 10, sell when rsi(2) > 80", "XLK", "1 day"},
+    // A company's name with one slip in it.
+    {"Buy Nvidai when RSI(14) < 30, sell when RSI(14) > 70.", "NVDA", "1 day"},
+    {"Short Starbuks when RSI(14) > 70, cover when RSI(14) < 50.", "SBUX", "1 day"},
+    {"Trade Pfzier on daily bars: buy when RSI(14) < 30, sell when RSI(14) > 70.", "PFE", "1 day"},
+    // A fund described around its ticker.
+    {"I trade the Global X Uranium ETF (URA): buy when RSI(14) < 30, sell when RSI(14) > 70.", "URA", "1 day"},
+    {"Buy the VanEck ABC Tech fund (ABCT) when RSI(14) < 30, sell when RSI(14) > 70.", "ABCT", "1 day"},
+    {"Short the semiconductor sector ETF, SMH, when RSI(14) > 70; cover when RSI(14) < 50.", "SMH", "1 day"},
+    {"Short USO (the oil fund) when RSI(14) > 70, cover when RSI(14) < 50.", "USO", "1 day"},
+    {"Buy the Nasdaq 100 fund QQQ (a tech ETF) when RSI(14) < 30, sell when RSI(14) > 70.", "QQQ", "1 day"},
     // After a label or a greeting opening the message.
     {"quick q: xlv 15m, rsi(2) < 10 buy, rsi(2) > 80 sell", "XLV", "15 mins"},
     {"hey all, smh daily: rsi(2) < 10 buy, rsi(2) > 80 sell", "SMH", "1 day"},
@@ -77,6 +98,18 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
                              "two rules: (a) buy when rsi(2) < 10, (c) sell when rsi(2) > 80",
                              // A setting's label opening a chat message is no ticker.
                              "sl .5%, tp 1%. rsi(2) < 10 buy, rsi(2) > 80 sell",
+                             // English words in a ticker's place before a bar size or a comparison.
+                             "use h1 - rsi(14) > 55 buy, rsi(14) < 45 sell",
+                             "after close < lower bb(20,2) buy, close > upper bb(20,2) sell",
+                             "sl 1%, tp 2%. use 15m: rsi(2) < 10 buy, rsi(2) > 80 sell",
+                             "pls backtest: this 1h, buy when rsi(2) < 10, sell when rsi(2) > 80",
+                             // Words one slip from a company's name that are English, or a name of five
+                             // letters and less with a slip, or a slip written in lower case.
+                             "Modern traders buy when RSI(14) < 30, sell when RSI(14) > 70.",
+                             "Being careful, buy when RSI(14) < 30, sell when RSI(14) > 70.",
+                             "Buy Tesal when RSI(14) < 30, sell when RSI(14) > 70.",
+                             "buy microsft when rsi(14) < 30, sell when rsi(14) > 70",
+                             "Buy Microsofts when RSI(14) < 30, sell when RSI(14) > 70.",
                              // A slip other than two letters swapped makes no verb.
                              "shot uso when rsi 7 > 85 cover rsi 7 < 40 sl 5%"}) {
     SCOPED_TRACE(prompt);
@@ -105,6 +138,13 @@ TEST(SymbolWording, AFundsNameBesideATicker) {
                 .at("symbol"),
             json::value("GLD"));
   EXPECT_THROW(vantrel::parse_strategy(json::value("Buy the SPDR Gold fund when AAPL and MSFT RSI(14) < 30, sell when RSI(14) > 70.")),
+               vantrel::StrategyParseError);
+  // A capital word of a fund's name written elsewhere too is a ticker of its own.
+  EXPECT_THROW(vantrel::parse_strategy(json::value(
+                   "Buy the ARK Innovation fund (ARKK) when ARK is above its 50-day SMA, sell when RSI(14) > 70.")),
+               vantrel::StrategyParseError);
+  // Two tickers, neither inside a fund's name, stay two symbols.
+  EXPECT_THROW(vantrel::parse_strategy(json::value("Buy AAPL and the fund (MSFT) when RSI(14) < 30, sell when RSI(14) > 70.")),
                vantrel::StrategyParseError);
 }
 

@@ -114,7 +114,7 @@ const std::map<std::string, std::map<char, std::string>>& share_classes() {
 // Words that only go on a description begun ("SPDR Gold Shares", "iShares 20+ Year Treasury Bond"):
 // alone they are words of their own ("100 shares of").
 #define DESCRIPTION_MORE \
-  R"(shares|trust|\d+\+?(?:\s*-\s*\d+)?\s*-?\s*years?|long[- ]term|short[- ]term|aggregate|core|total\s+market|high\s+yield|corporate|biotech|health\s*care|utilities|real\s+estate|regional\s+banks?|banks?|miners?|mid[- ]caps?|emerging\s+markets?|qqq|trust\s+series\s+1)"
+  R"(shares|trust|sector|\d+\+?(?:\s*-\s*\d+)?\s*-?\s*years?|long[- ]term|short[- ]term|aggregate|core|total\s+market|high\s+yield|corporate|biotech|health\s*care|utilities|real\s+estate|regional\s+banks?|banks?|miners?|mid[- ]caps?|emerging\s+markets?|qqq|trust\s+series\s+1)"
 const std::regex& fund_descriptions() {
   static const std::regex descriptions(
       R"(\b(?:)" DESCRIPTION R"()(?:\s*(?:\s|\+)(?:)" DESCRIPTION R"(|)" DESCRIPTION_MORE R"())*\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
@@ -133,13 +133,13 @@ const std::regex& marked_lower_case() {
 
 // What follows a ticker that opens a prompt: "qqq 1h, long ...", "iwm: buy ...".
 #define OPENING_TICKER_CONTEXT \
-  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)|\s*\(\s*(?:daily|weekly|monthly|hourly|\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?)\s*\)))"
+  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|[mhdw]\d{1,2}\b|\d+\s*/\s*\d+\b|close\s*[<>]|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)|\s*\(\s*(?:daily|weekly|monthly|hourly|\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?)\s*\)))"
 
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
   // "anyone test this? qqq weekly, ...": a question or exclamation may open the message.
   // "quick q: tsla 15m, ...", "hey all, qqq 1h ...": a greeting or a label of the message may open it too.
-  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+|(?:hey|hi|hello|yo|ok|okay)(?:\s+(?:all|guys|folks|team|everyone))?\s*[,.]\s*|(?:quick\s+)?(?:q|question|idea|request)\s*:\s*)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
+  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+|(?:hey|hi|hello|yo|ok|okay)(?:\s+(?:all|guys|folks|team|everyone))?\s*[,.]\s*|(?:quick\s+)?(?:q|question|idea|request)\s*:\s*|(?:(?:anyone|someone|pls|please|plz|can|could|u|you)\s+){0,3}(?:back)?test(?:\s+(?:this|pls|please|plz))*\s*:\s*)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
   return leading;
 }
 
@@ -190,7 +190,9 @@ bool plain_word(const std::string& lower) {
       "scalp", "trades", "trade", "whatever", "top", "tops", "highs", "lows", "crosses",
       // Labels of settings that open a chat message ("sl .25%, tp .5%. unh 5m: ...").
       "sl", "tp", "tsl", "stop", "stops", "trail", "size", "qty", "comm", "comms", "fee", "fees", "slip", "risk",
-      "rule", "rules", "setup", "note", "notes", "idea", "plan"};
+      "rule", "rules", "setup", "note", "notes", "idea", "plan",
+      // Verbs and prepositions before a bar size ("use 1h: ...", "after close < ...").
+      "use", "using", "run", "runs", "go", "after", "near", "into", "above", "below", "under", "over", "from"};
   return words.count(lower) > 0;
 }
 
@@ -203,6 +205,71 @@ bool known_ticker(const std::string& ticker) {
     return out;
   }();
   return known.count(ticker) > 0;
+}
+
+// Whether `word` is `name` with one slip: a letter left out, added, changed, or two swapped.
+bool one_slip(const std::string& word, const std::string& name) {
+  if (word == name) return false;
+  const std::size_t n = word.size(), m = name.size();
+  if (n + 1 < m || m + 1 < n) return false;
+  std::size_t i = 0;
+  while (i < n && i < m && word[i] == name[i]) ++i;
+  const auto same_from = [&](std::size_t a, std::size_t b) { return word.compare(a, std::string::npos, name, b) == 0; };
+  if (n == m)
+    return same_from(i + 1, i + 1) ||
+           (i + 1 < n && word[i] == name[i + 1] && word[i + 1] == name[i] && same_from(i + 2, i + 2));
+  return n < m ? same_from(i, i + 1) : same_from(i + 1, i);
+}
+
+struct Misspelt {
+  std::string ticker;
+  std::size_t at = 0, length = 0;
+};
+
+// "Buy Microsft when ...", "Qualcom": a company's name of six letters or more, capitalised, with one
+// slip. A plural or possessive of the name, and English words one slip from a name ("Modern"), are no
+// company.
+Misspelt misspelt_company(const std::string& original) {
+  static const std::set<std::string> english{"modern", "macron", "micros", "goggle", "oracles"};
+  static const std::regex capitalised(R"(\b[A-Z][a-z]{5,}\b)");
+  for (auto it = std::sregex_iterator(original.begin(), original.end(), capitalised); it != std::sregex_iterator(); ++it) {
+    std::string word = it->str();
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (english.count(word) || plain_word(word)) continue;
+    for (const auto& [name, ticker] : company_names()) {
+      const std::string n = name;
+      if (n.size() < 6 || n.find_first_of(" &'-.") != std::string::npos) continue;
+      if (word == n + "s" || !one_slip(word, n)) continue;
+      return {ticker, static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0))};
+    }
+  }
+  return {};
+}
+
+// "the ARK Innovation fund (ARKK)", "the KraneShares CSI China Internet ETF (KWEB)": capitals in a
+// fund's name, right before its ticker in parentheses, are words of the name, written nowhere else. The
+// spans of the names that held one are returned, to go with the ticker.
+std::vector<std::pair<std::size_t, std::size_t>> drop_tickers_inside_fund_names(const std::string& original,
+                                                                                std::set<std::string>& found) {
+  static const std::regex named_fund(
+      R"(((?:\b(?:[A-Z][A-Za-z0-9&.+-]*|&|of)\s+)+)(?:fund|etf|trust|ETF|Fund|Trust)\s*(?=\(\s*\$?([A-Z]{1,5}(?:\.[A-Z])?)\s*\)))");
+  static const std::regex capitals(R"(\b[A-Z]{1,5}\b)");
+  std::vector<std::pair<std::size_t, std::size_t>> names;
+  for (auto it = std::sregex_iterator(original.begin(), original.end(), named_fund); it != std::sregex_iterator(); ++it) {
+    if (!found.count((*it)[2].str())) continue;
+    const std::string name = (*it)[1].str();
+    bool held = false;
+    for (auto word = std::sregex_iterator(name.begin(), name.end(), capitals); word != std::sregex_iterator(); ++word) {
+      const std::regex alone("\\b" + word->str() + "\\b");
+      if (word->str() == (*it)[2].str() || !found.count(word->str()) ||
+          std::distance(std::sregex_iterator(original.begin(), original.end(), alone), std::sregex_iterator()) != 1)
+        continue;
+      found.erase(word->str());
+      held = true;
+    }
+    if (held) names.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
+  }
+  return names;
 }
 
 }  // namespace
@@ -276,6 +343,16 @@ std::string read_symbol(const std::string& original, std::string& text) {
     std::smatch m;
     // Only a word written in lower case: "Use 1-hour candles" opens with a verb.
     if (std::regex_search(lowered, m, leading_lower_case()) && !plain_word(m[1].str()) &&
+        std::islower(static_cast<unsigned char>(original[static_cast<std::size_t>(m.position(1))])))
+      take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
+  }
+  // "sl .25%, tp .5%. unh 5m: ...": a chat header (a ticker, a bar size, then a colon, comma or dash)
+  // opening a later sentence of the message.
+  if (found.empty()) {
+    static const std::regex header(
+        R"((?:^|[.;!?]\s+)([a-z]{2,5})\s+(?:\d+\s*(?:m|h|d|w|min|mins|hr|hrs)|[mhdw]\d{1,2})\s*(?::|,|\s-\s))");
+    std::smatch m;
+    if (std::regex_search(lowered, m, header) && !plain_word(m[1].str()) &&
         std::islower(static_cast<unsigned char>(original[static_cast<std::size_t>(m.position(1))])))
       take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
   }
@@ -353,6 +430,13 @@ std::string read_symbol(const std::string& original, std::string& text) {
     }
     named = of_class;
   }
+  if (found.empty() && named.empty()) {
+    const auto [ticker, at, length] = misspelt_company(original);
+    if (!ticker.empty()) {
+      named.insert(ticker);
+      spans.emplace_back(at, length);
+    }
+  }
   if (found.empty()) found = named;
   for (const auto& [ticker, span] : fund_spans)
     if (found.count(ticker)) spans.push_back(span);
@@ -403,6 +487,8 @@ std::string read_symbol(const std::string& original, std::string& text) {
     }
     spans.insert(spans.end(), again.begin(), again.end());
   }
+  if (found.size() > 1)
+    for (const auto& span : drop_tickers_inside_fund_names(original, found)) spans.push_back(span);
   if (found.empty()) throw StrategyParseError("no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)");
   if (found.size() > 1) {
     std::string list;
@@ -441,6 +527,9 @@ std::string read_symbol(const std::string& original, std::string& text) {
     if (before >= 4 && text.compare(before - 4, 4, " the") == 0) blank(text, before - 3, 3);
     if (before == 3 && text.compare(0, 3, "the") == 0) blank(text, 0, 3);
   }
+  // "USO (the oil fund)": the parentheses a description was blanked from go with it.
+  static const std::regex emptied(R"(\(\s*(?:the\s+|an?\s+)?\))");
+  text = std::regex_replace(text, emptied, " ");
   return *found.begin();
 }
 
