@@ -37,6 +37,17 @@ const SaidApart said_apart[] = {
      "AMD: buy when the MACD(8,21,5) line crosses above the signal line, sell when it crosses below."},
     {"AMD: macd crosses signal up -> buy, down -> sell. fast 5 / slow 35 / signal 5",
      "AMD: macd(5,35,5) crosses signal up -> buy, down -> sell."},
+    // The indicator's name and its lengths as a phrase of their own after the rules, said to be fine too.
+    {"AMD: macd crosses signal up -> buy, down -> sell. macd 8/17/9",
+     "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell."},
+    {"AMD: buy when the MACD line crosses above the signal line, sell when it crosses below. The usual MACD settings "
+     "(8, 17, 9) are fine.",
+     "AMD: buy when the MACD(8,17,9) line crosses above the signal line, sell when it crosses below."},
+    // Three lengths in parentheses as a sentence of their own, or called the usual ones beside a rule.
+    {"AMD: buy when the MACD line crosses above the signal line, sell on the reverse cross. 3% stop. (5, 35, 5)",
+     "AMD: buy when the MACD(5,35,5) line crosses above the signal line, sell on the reverse cross. 3% stop."},
+    {"AMD: buy when the MACD line crosses above the signal line (default 8/17/9), sell when it crosses below.",
+     "AMD: buy when the MACD(8,17,9) line crosses above the signal line, sell when it crosses below."},
     // The same lengths said twice are one setting.
     {"AMD: macd(8,17,9) crosses signal up -> buy, down -> sell. std settings 8/17/9.",
      "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell."},
@@ -80,6 +91,11 @@ TEST(IndicatorSettingsWording, OtherSettingsOrOtherWordsAreRefused) {
            "AMD: macd(8,17,9) crosses signal up -> buy, down -> sell. std settings 12/26/9.",
            "AMD: macd crosses signal up -> buy, down -> sell. settings 12/26/9. params 5/35/5.",
            "AMD: macd(12,26,9) crosses signal up -> buy, down -> sell. fast 5, slow 35, signal 5.",
+           "AMD: macd(12,26,9) crosses signal up -> buy, down -> sell. macd 5/35/5",
+           "AMD: macd crosses signal up -> buy, down -> sell (default 12/26/9). (5/35/5)",
+           // Three lengths in parentheses beside other words, or after another indicator, are not the MACD's.
+           "AMD: buy when the MACD line crosses above the signal line, sell when it crosses below. (maybe 5/35/5)",
+           "AMD: buy when macd crosses signal up and the close > the 50 ema (standard 10/20/50), sell when macd crosses signal down.",
            "XLF: buy when close < lower band(20, 2), sell when close > middle band. Bollinger 30/2.5.",
            // Three lengths said of other indicators are not the MACD's.
            "AMD: buy when macd crosses signal up and the close > the 50 ema, sell when macd crosses signal down. EMA settings 10/20/50.",

@@ -5,6 +5,7 @@
 // be told.
 #include <boost/json/object.hpp>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
@@ -100,27 +101,56 @@ void macd_settings(std::string& text, boost::json::object& out) {
   // phrase of their own.
   static const std::regex apart(
       R"((?:^|[.;,:(]|\b(?:with|using|use|and))\s*(?:(?:the|my|its)\s+)?(?:(?:std|standard|default|usual|normal|typical)\s+)?(?:settings?|params?|parameters?|lengths?|inputs?)\s*(?:are|is|of|:|=)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?(?=\s*(?:[.;,:)]|$)))");
+#define LENGTHS R"(\(?\s*(\d+)\s*[,/]\s*(\d+)\s*[,/]\s*(\d+)\s*\)?)"
+#define FINE R"((?:\s+(?:are|is|seem|look)\s+(?:fine|ok|okay|good))?(?=\s*(?:[.;,:)]|$)))"
+  // "macd 12,26,9", "Default MACD settings (12, 26, 9) are fine.": the indicator and its three lengths in
+  // a phrase of their own, after the rules.
+  static const std::regex named_apart(
+      R"((?:^|[.;,:(])\s*(?:(?:the|my|its)\s+)?(?:(?:std|standard|default|usual|normal|typical)\s+)?macd\s*(?:(?:settings?|params?|parameters?|lengths?|inputs?)\s*)?(?:are|is|of|:|=)?\s*)" LENGTHS FINE);
+  // "(12/26/9)" as a sentence of its own, "(standard 12/26/9)" after the signal line: three lengths in
+  // parentheses, with nothing else in them but what says they are the usual ones.
+  static const std::regex in_parentheses(
+      R"((?:^|[.;:]\s*)\(\s*(\d+)\s*[,/]\s*(\d+)\s*[,/]\s*(\d+)\s*\)(?=\s*(?:[.;]|$))|\(\s*(?:std|standard|default|usual|normal|typical)\s+(?:(?:settings?|params?)\s*:?\s*)?(\d+)\s*[,/]\s*(\d+)\s*[,/]\s*(\d+)\s*\))");
+#undef FINE
+#undef LENGTHS
   std::set<std::string> said;
   // "EMA settings 10/20/50", "the averages' lengths: 10, 20, 50": three lengths of other indicators.
   static const std::regex other_before(R"(\b(?:ema|emas|sma|smas|averages?|moving|rsi|atr|bollinger|bb|bands?)\W*(?:\w+\W*)?$)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), apart); it != std::sregex_iterator(); ++it) {
-    const auto at = static_cast<std::size_t>(it->position(0));
-    const std::string before = text.substr(at > 24 ? at - 24 : 0, at > 24 ? 24 : at) + it->str().substr(0, 1);
-    if (std::regex_search(before, other_before)) continue;
-    said.insert(uniform({(*it)[1].str(), (*it)[2].str(), (*it)[3].str()}));
-    d.declarations.push_back({at, static_cast<std::size_t>(it->length(0))});
-  }
+  for (const std::regex* pattern : {&apart, &named_apart, &in_parentheses})
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), *pattern); it != std::sregex_iterator(); ++it) {
+      const auto at = static_cast<std::size_t>(it->position(0));
+      const std::string before = text.substr(at > 24 ? at - 24 : 0, at > 24 ? 24 : at) + it->str().substr(0, 1);
+      if (pattern != &named_apart && std::regex_search(before, other_before)) continue;
+      // The punctuation before a declaration still ends the phrase before it; a parenthesis of its own
+      // goes with it.
+      const std::size_t start =
+          pattern == &in_parentheses ? text.find('(', at) : at + (std::string(".;,:(").find(text[at]) != std::string::npos);
+      const std::size_t end = at + static_cast<std::size_t>(it->length(0));
+      // "macd(8,17,9) crosses ...": lengths in parentheses are said apart only with both of them.
+      const std::string said_here = it->str();
+      if (std::count(said_here.begin(), said_here.end(), '(') != std::count(said_here.begin(), said_here.end(), ')')) continue;
+      // "MACD settings are 8, 17, 9" names a MACD only when a rule uses one.
+      if (pattern == &named_apart) {
+        std::string rest = text;
+        blank(rest, start, end - start);
+        if (rest.find("macd") == std::string::npos) continue;
+      }
+      const int first = (*it)[1].matched ? 1 : 4;
+      said.insert(uniform({(*it)[first].str(), (*it)[first + 1].str(), (*it)[first + 2].str()}));
+      d.declarations.push_back({start, end - start});
+    }
   // "MACD with fast 8, slow 21, signal 5", "fast 8 / slow 21 / signal 5": each length by its name.
   static const std::regex named(
       R"((?:\bmacd\s+(?:(?:with|using)\s+)?(?:(?:settings?|params?|parameters?)\s*[:=]?\s*)?|(?:^|[.;,:(])\s*)fast\s*(?:length|period|ema)?\s*[:=]?\s*(\d+)\s*[,/]?\s*(?:and\s+)?slow\s*(?:length|period|ema)?\s*[:=]?\s*(\d+)\s*[,/]?\s*(?:and\s+)?signal\s*(?:length|period|line)?\s*[:=]?\s*(\d+)(?=\s*(?:[.;,)]|$)))");
+  const std::size_t before_named = d.declarations.size();
   collect(text, named, {1, 2, 3}, said, &d.declarations);
+  for (std::size_t i = before_named; i < d.declarations.size(); ++i)
+    if (std::string(".;,:(").find(text[d.declarations[i].at]) != std::string::npos)
+      ++d.declarations[i].at, --d.declarations[i].length;
   if (said.size() > 1) throw StrategyParseError("two different settings for the MACD said apart from the rules");
   if (!said.empty()) d.apart = *said.begin();
   const std::string settings = settings_for_all(d, "MACD");
   if (settings.empty()) return;
-  // The punctuation before a declaration still ends the phrase before it.
-  for (Span& s : d.declarations)
-    if (std::string(".;,:(").find(text[s.at]) != std::string::npos) ++s.at, --s.length;
   blank_all(text, d.declarations);
   const std::vector<double> lengths = numbers_of(settings);
   out["macd"] = boost::json::object{{"fast", static_cast<int>(lengths[0])},
