@@ -831,6 +831,37 @@ TEST(ParseStrategy, NumbersTooLargeAreRefused) {
   }
 }
 
+// The reader's patterns recurse once per character they span: the longest prompt it takes, filled
+// with words those patterns run across, is read or refused, never a crash; one character more is refused.
+TEST(ParseStrategy, TheLongestPromptsAreReadOrRefusedAndLongerOnesRefused) {
+  const auto filled = [](std::string head, const std::string& filler, const std::string& tail) {
+    while (head.size() + filler.size() + tail.size() <= 4000) head += filler;
+    return head + tail;
+  };
+  const std::string rules = "Buy SPY when RSI(2) < 10. Sell after 5 bars. ";
+  for (const std::string& prompt : {
+           filled(rules + "commission 0.1% ", "and more words ", "round trip"),
+           filled(rules + "for risk, ", "we keep it simple ", "stop 2%"),
+           filled(rules + "(", "yes i know ", ")"),
+           filled(rules + "Sell at 15% profit ", "or ", "8% loss"),
+           filled("Buy SPY when the close is above the 20-day SMA", " and the close is above the 20-day SMA", ". Sell after 5 bars."),
+           filled(rules, "a", ""),
+           filled(rules + "if ", "the ", "stop gets hit"),
+       }) {
+    ASSERT_LE(prompt.size(), 4000u);
+    try {
+      vantrel::parse_strategy(json::value(prompt));
+    } catch (const vantrel::StrategyParseError&) {
+    }
+  }
+  try {
+    vantrel::parse_strategy(json::value(filled(rules, "a", "") + "a"));
+    FAIL() << "a prompt of 4001 characters was read";
+  } catch (const vantrel::StrategyParseError& e) {
+    EXPECT_STREQ(e.what(), "the strategy prompt is too long (4001 characters); describe it in at most 4000");
+  }
+}
+
 // Ways of writing that say nothing new: each prompt is read as the plain one beside it.
 struct SaidOtherwise {
   const char* written;

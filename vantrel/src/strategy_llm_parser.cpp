@@ -64,6 +64,12 @@ json::object read_strategy(const json::value& prompt) {
   const std::string original(prompt.get_string());
   if (std::all_of(original.begin(), original.end(), [](unsigned char c) { return std::isspace(c); }))
     throw StrategyParseError("the strategy prompt is empty");
+  // The reader's patterns recurse once per character they span; a bound on the text keeps that far
+  // inside the stack. A strategy in words is a paragraph, not pages.
+  constexpr std::size_t longest_prompt = 4000;
+  if (original.size() > longest_prompt)
+    throw StrategyParseError("the strategy prompt is too long (" + std::to_string(original.size()) +
+                             " characters); describe it in at most " + std::to_string(longest_prompt));
 
   std::string text = original;
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
