@@ -309,4 +309,41 @@ const char* const roles_not_said[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RolesNotSaid, RefusedWording, testing::ValuesIn(roles_not_said));
 
+const Wording arrows_between_rules[] = {
+    // An arrow after a rule with its own role, before another role, starts the next rule.
+    {"tsla: short when 9ema crosses under 21ema -> cover on cross back up. sl 1.5%",
+     "TSLA: short when the 9 EMA crosses below the 21 EMA, cover when the 9 EMA crosses above the 21 EMA. Stop 1.5%."},
+    {"qqq: long when rsi(2) < 10 -> out when rsi(2) > 70", "QQQ: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    {"xom: buy on close > upper bb(20, 2) -> sell on the cross back",
+     "XOM: buy when close > upper bb(20, 2), sell when close crosses below upper bb(20, 2)."},
+    // The role said again after the arrow stays one rule.
+    {"xom: short when close < 20d low -> short. cover after 3 days", "XOM: short when close < 20d low. Cover after 3 days."},
+};
+INSTANTIATE_TEST_SUITE_P(ArrowsBetweenRules, ReadsLikeThePlainRule, testing::ValuesIn(arrows_between_rules));
+
+const char* const arrows_without_a_rule[] = {
+    // The role after the arrow still needs its condition; a cross back the way of the cross before is unclear.
+    "SPY: buy when rsi(14) < 30 -> sell",
+    "SPY: short when the 9 ema crosses under the 21 ema -> cover on the cross back down",
+};
+INSTANTIATE_TEST_SUITE_P(ArrowsWithoutARule, RefusedWording, testing::ValuesIn(arrows_without_a_rule));
+
+const Wording swapped_short_words[] = {
+    // "teh", "hte" and "adn" are "the" and "and" in a rule.
+    {"MSFT weekly: buy when the 10 EMA crosses above teh 30 EMA adn RSI(14) > 50. Exit when hte 10 EMA crosses below "
+     "the 30 EMA.",
+     "MSFT weekly: buy when the 10 EMA crosses above the 30 EMA and RSI(14) > 50. Exit when the 10 EMA crosses below "
+     "the 30 EMA."},
+    {"wmt 20 sma vs 100 sma, long teh cross up, flat on teh cross down",
+     "WMT: buy when the 20 SMA crosses above the 100 SMA, sell when the 20 SMA crosses below the 100 SMA."},
+};
+INSTANTIATE_TEST_SUITE_P(SwappedShortWords, ReadsLikeThePlainRule, testing::ValuesIn(swapped_short_words));
+
+const char* const other_short_slips[] = {
+    // Other slips in short words stay unread.
+    "MSFT: buy when the close crosses above ten 20 SMA. Sell after 5 days.",
+    "MSFT: buy when the close crosses above th 20 SMA. Sell after 5 days.",
+};
+INSTANTIATE_TEST_SUITE_P(OtherShortSlips, RefusedWording, testing::ValuesIn(other_short_slips));
+
 }  // namespace rule_wording

@@ -131,7 +131,13 @@ std::string mend_slips(const std::string& text) {
     out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + mended;
     last = static_cast<std::size_t>(it->position(0) + it->length(0));
   }
-  return out + text.substr(last);
+  out += text.substr(last);
+  // Three-letter words swapped in the middle of a rule: "crosses below teh 30-week EMA". Only these,
+  // which no trader writes meaning anything else.
+  static const std::regex swapped_short(R"(\b(?:teh|hte)\b)");
+  out = std::regex_replace(out, swapped_short, "the");
+  static const std::regex swapped_and(R"(\badn\b)");
+  return std::regex_replace(out, swapped_and, "and");
 }
 
 // "gap up (open > prior close)", "gaps down (open < yesterday's low)": a gap defined by its condition

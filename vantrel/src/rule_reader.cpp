@@ -283,6 +283,20 @@ std::vector<Clause> clauses_of(const Tokens& t) {
         if (role_at(t, k, i).role != Role::none) return true;
       return false;
     };
+    // "short when 9 ema < 21 ema -> cover on the cross back": an arrow after a rule with its own role,
+    // before another role, starts the next rule; "rsi < 30 -> buy" stays one rule, as does the role
+    // said again ("close < 20d low -> short").
+    if (t[i] == "->" && i > begin && i + 1 < t.size()) {
+      RoleMatch first;
+      for (std::size_t k = begin; k < i && first.role == Role::none; ++k) first = role_at(t, k, i);
+      const Role next = role_at(t, i + 1, t.size()).role;
+      if (first.role != Role::none && next != Role::none && next != first.role && next != Role::filter &&
+          next != Role::only_entry) {
+        close(i);
+        begin = i + 1;
+        continue;
+      }
+    }
     if (in(t[i], {"and", "but"}) && i > begin && role_named_at_end(t, i + 1) && role_before()) {
       close(i);
       begin = i + 1;
