@@ -122,6 +122,28 @@ namespace {
 // Talk around the rules, cut down to what it says: a side, a value some rule uses, a pattern the rules
 // name, or nothing.
 const SaidApart talk[] = {
+    // The name the writer gives the rule just written, when the rule is what the name says.
+    {"Buy XOM when the 50-day SMA crosses above the 200-day SMA (that's the golden cross, I think?), sell when it "
+     "crosses back below.",
+     "Buy XOM when the 50-day SMA crosses above the 200-day SMA, sell when it crosses back below."},
+    {"Short XOM when the 50-day SMA crosses under the 200-day SMA (death cross I believe). Cover after 10 bars.",
+     "Short XOM when the 50-day SMA crosses under the 200-day SMA. Cover after 10 bars."},
+    {"Buy XOM when the close crosses above the 55-day high as a breakout entry, sell after 10 bars.",
+     "Buy XOM when the close crosses above the 55-day high, sell after 10 bars."},
+    {"Buy XOM when the close crosses above the upper band (20, 2) (basically a breakout), sell after 10 bars.",
+     "Buy XOM when the close crosses above the upper band (20, 2), sell after 10 bars."},
+    {"XOM: buy when the low < the 10-day low (turtle soup, more or less), sell after 3 bars.",
+     "XOM: buy when the low < the 10-day low, sell after 3 bars."},
+    // An apology, what the writer hopes to catch, and a belief about the average the rules use.
+    {"Sorry for the noob question. Buy XOM when RSI(14) < 30, sell when RSI(14) > 70.",
+     "Buy XOM when RSI(14) < 30, sell when RSI(14) > 70."},
+    {"I'm trying to catch reversals in Exxon. Buy when RSI(14) < 30, sell when RSI(14) > 70.",
+     "Buy XOM when RSI(14) < 30, sell when RSI(14) > 70."},
+    {"I heard that the 100 day moving average is the key level. XOM: buy when the close crosses above the 100-day "
+     "SMA, sell when it crosses below.",
+     "XOM: buy when the close crosses above the 100-day SMA, sell when it crosses below."},
+    {"XOM: buy when RSI(14) < 30, sell when RSI(14) > 70. I'd love to see how this did over the past year.",
+     "XOM: buy when RSI(14) < 30, sell when RSI(14) > 70."},
     {"I'd like to see how shorting Netflix works out. Short NFLX when RSI(14) > 75, cover when RSI(14) < 50.",
      "Short NFLX when RSI(14) > 75, cover when RSI(14) < 50."},
     {"Shorting idea here. NFLX: short when RSI(14) > 75, cover when RSI(14) < 50.",
@@ -171,6 +193,13 @@ INSTANTIATE_TEST_SUITE_P(Talk, ReadsSettingsSaidApart, testing::ValuesIn(talk));
 TEST(TalkWording, TalkSayingMoreThanTheRulesIsRefused) {
   for (const char* prompt : {
            "Shorting idea here. NFLX: buy when RSI(14) < 30, sell when RSI(14) > 70.",
+           // A name that is not the rule before it adds a condition, or contradicts the rule.
+           "Buy XOM when the 20-day SMA crosses above the 50-day SMA (the golden cross), sell after 10 bars.",
+           "Buy XOM when the 50-day SMA crosses below the 200-day SMA (the golden cross), sell after 10 bars.",
+           "Buy XOM when RSI(14) < 30 as a breakout signal, sell after 10 bars.",
+           "Buy XOM when RSI(14) < 30 (a pullback, basically), sell after 10 bars.",
+           // A belief about an average no rule uses.
+           "I heard that the 100 day moving average is the key level. XOM: buy when RSI(14) < 30, sell when RSI(14) > 70.",
            "I'd like to see how shorting NFLX works out. NFLX: buy when RSI(14) < 30, sell when RSI(14) > 70.",
            "I'm wondering whether a slow MACD (19, 39, 9) works for XLE. Buy when RSI(14) < 30, sell when RSI(14) > 70.",
            "So I was reading about the golden cross. IWM: buy when RSI(14) < 30, sell when RSI(14) > 70.",

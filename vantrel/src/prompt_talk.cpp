@@ -35,6 +35,37 @@ std::string without_asides(const std::string& text) {
   return out + text.substr(last);
 }
 
+// "(the golden cross, I think its called?)", "(a breakout, basically)", "(turtle soup-ish)", "as a
+// breakout signal": the name the writer gives the rule just written, hedged or not. The rule says it
+// all, as long as it is what the name says: a named cross needs the 50- and 200-bar averages crossing
+// its way, a breakout a move up, a breakdown a move down, in the phrase before the name.
+std::string without_pattern_names(const std::string& text) {
+  static const std::regex name(
+      R"(\(\s*(?:(?:that's|that\s+is|it's|basically|essentially|aka|i\s+think|like)\s+)?(?:the\s+|a\s+|an\s+)?(golden\s+cross|death\s+cross|breakout|breakdown|turtle\s+soup)(?:\s*-?\s*ish)?\s*,?\s*(?:basically|essentially|i\s+think\s+(?:it'?s|it\s+is)\s+called|i\s+think|i\s+guess|i\s+believe|more\s+or\s+less|roughly)?\s*[.?!]?\s*\)|\s+as\s+(?:a|an|my|the)\s+(breakout|breakdown)(?:\s+(?:signal|entry|trigger))?\b)");
+  static const std::regex up(R"(\b(?:above|over|up|through|exceeds|tops|breaks\s+out)\b|>)");
+  static const std::regex down(R"(\b(?:below|under|down|breaks\s+down)\b|<)");
+  static const std::regex long_averages(R"(\b50\b.*\b200\b|\b200\b.*\b50\b)");
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it) {
+    const std::string pattern = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+    const auto at = static_cast<std::size_t>(it->position(0));
+    const std::size_t phrase = text.find_last_of(".;!?", at == 0 ? 0 : at - 1);
+    const std::string before = text.substr(phrase == std::string::npos ? 0 : phrase + 1, at - (phrase == std::string::npos ? 0 : phrase + 1));
+    const bool rising = std::regex_search(before, up), falling = std::regex_search(before, down);
+    bool said = false;
+    if (pattern.rfind("golden", 0) == 0) said = rising && !falling && std::regex_search(before, long_averages);
+    else if (pattern.rfind("death", 0) == 0) said = falling && !rising && std::regex_search(before, long_averages);
+    else if (pattern == "breakout") said = rising && !falling;
+    else if (pattern == "breakdown") said = falling && !rising;
+    else said = falling && !rising;  // turtle soup: a new low, bought
+    if (!said) continue;
+    out += text.substr(last, at - last) + " ";
+    last = at + static_cast<std::size_t>(it->length(0));
+  }
+  return out + text.substr(last);
+}
+
 }  // namespace
 
 std::string talk_cut_down(std::string text) {
@@ -49,6 +80,23 @@ std::string talk_cut_down(std::string text) {
   static const std::regex last_year(
       R"(\b(?:(?:can|could)\s+you\s+(?:check|see|tell\s+me|show\s+me)\s+)?how\s+(?:this|it|that)\s+would\s+have\s+(?:done|performed|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)");
   text = std::regex_replace(text, last_year, " ");
+  static const std::regex love_to_see(
+      R"(\b(?:(?:would|i'd|i\s+would)\s+love\s+to\s+see|(?:i'd|i\s+would)\s+like\s+to\s+see)\s+how\s+(?:this|it|that)\s+(?:does|did|performs|performed|works|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)");
+  text = std::regex_replace(text, love_to_see, " ");
+  // "Sorry if this is a dumb question.", "I'm trying to catch trend changes in Ford.": an apology, and
+  // what the writer hopes the rules catch, say nothing the rules do not.
+  static const std::regex apology(
+      R"((^|[.!?]\s*)\s*sorry\s+(?:if\s+this\s+is|for)\s+(?:a|the|my)\s+(?:dumb|stupid|silly|basic|noob|newbie|beginner)\s+[a-z]+\s*(?=[.!?]|$))");
+  text = std::regex_replace(text, apology, "$1 ");
+  static const std::regex hoping_to_catch(
+      R"(\b(?:i'm|i\s+am)\s+trying\s+to\s+(?:catch|ride|capture)\s+(?:the\s+)?(?:trend\s+(?:changes?|reversals?|turns?)|reversals?|turns?|trends?|big\s+moves?)\s+(?:in|on|with)\b)");
+  text = std::regex_replace(text, hoping_to_catch, " ");
+  // "So I read somewhere that the 200 day moving average is the line in the sand": the average talked
+  // about stays, as a name some rule must use.
+  static const std::regex line_in_the_sand(
+      R"(\b(?:so\s+)?i\s+(?:read|heard|saw)\s+(?:somewhere\s+|online\s+)?that\s+(the\s+\d+\s*-?\s*(?:day|week)\s+(?:moving\s+average|sma|ema|ma))\s+is\s+(?:the\s+|a\s+)?(?:line\s+in\s+the\s+sand|key\s+level|big\s+one|level\s+that\s+matters)\b)");
+  text = std::regex_replace(text, line_in_the_sand, " $1 . ");
+  text = without_pattern_names(text);
   // "golden cross lol", "tbh": chat's filler says nothing.
   static const std::regex filler(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw|tia|thx|fyi|btw|nfa|dyor|iirc|afaik)\b)");
   text = std::regex_replace(text, filler, " ");
