@@ -346,4 +346,42 @@ const char* const other_short_slips[] = {
 };
 INSTANTIATE_TEST_SUITE_P(OtherShortSlips, RefusedWording, testing::ValuesIn(other_short_slips));
 
+const Wording roles_as_nouns[] = {
+    // The role named as a noun: "the trigger would be ...", "my exit will be ...".
+    {"I want to short TSLA. The trigger would be the close crossing below the 20-day EMA. I'd cover when the close "
+     "crosses back above the 20-day EMA.",
+     "Short TSLA when the close crosses below the 20-day EMA, cover when the close crosses above the 20-day EMA."},
+    {"AMD: my trigger is RSI(14) crossing above 30, and my exit will be RSI(14) crossing below 70.",
+     "AMD: buy when RSI(14) crosses above 30, sell when RSI(14) crosses below 70."},
+    {"AMD: the entry would be the close above the 20 EMA. The exit would be the close below the 20 EMA.",
+     "AMD: buy when the close > the 20 EMA, sell when the close < the 20 EMA."},
+    // The role named after its condition, with "as" or as a purpose.
+    {"WMT: I want the golden cross as the entry and the death cross as my exit.",
+     "WMT: buy when the 50-day SMA crosses above the 200-day SMA, sell when the 50-day SMA crosses below the 200-day SMA."},
+    {"V: I'm going to use the MACD histogram crossing below zero as my signal to exit, and its crossing above zero to "
+     "enter. 8% stop.",
+     "V: buy when the MACD histogram crosses above 0, sell when the MACD histogram crosses below 0. 8% stop."},
+    {"KO: RSI(2) < 10 to buy and RSI(2) > 70 to sell", "KO: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    // The entry announced before a colon, spelled out by what has to hold after it.
+    {"GS: I'm looking for a breakout with confirmation: the close has to cross above the 20-day high and the MACD "
+     "line has to be above its signal line. 3% stop.",
+     "GS: buy when the close crosses above the 20-day high and the MACD line is above the MACD signal line. 3% stop."},
+    {"GS: what I want is a long entry: RSI(14) has to be below 30. Sell when RSI(14) > 70.",
+     "GS: buy when RSI(14) < 30, sell when RSI(14) > 70."},
+};
+INSTANTIATE_TEST_SUITE_P(RolesAsNouns, ReadsLikeThePlainRule, testing::ValuesIn(roles_as_nouns));
+
+const char* const roles_as_nouns_unclear[] = {
+    // One condition named as both roles.
+    "AAPL: RSI(14) < 30 as the entry and as the exit. 3% stop",
+    // An announcement that says more than the entry (a kind of market, the other side) or stands apart from
+    // the conditions leaves them filters of no entry.
+    "GS: I'm looking for a breakout in tech: the close has to cross above the 20-day high. 3% stop.",
+    "GS: I'm looking for a breakdown: the close has to cross below the 20-day low. 3% stop.",
+    "GS: I'm looking for a breakout. The close has to cross above the 20-day high. 3% stop.",
+    // "as" before anything but a role stays unread.
+    "AAPL: I use the close above the 200 SMA as a guide and buy when RSI(14) < 30. 3% stop",
+};
+INSTANTIATE_TEST_SUITE_P(RolesAsNounsUnclear, RefusedWording, testing::ValuesIn(roles_as_nouns_unclear));
+
 }  // namespace rule_wording

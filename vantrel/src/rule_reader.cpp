@@ -69,11 +69,24 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   // The colon may also end the words the role is looked for in.
   if (in(w, {"filter", "filters"}) && i + 1 < t.size() && in(t[i + 1], {":", "-", "="})) return RoleMatch{Role::filter, i, 2};
   if (w == "filter" && in(prev, {"trend", "regime"}) && i + 1 < end && operand_start(t[i + 1])) return RoleMatch{Role::filter, i, 1};
+  // "is", "would be", "will be": the words that name what a role is.
+  const auto copula = [&](std::size_t k) -> std::size_t {
+    if (at(k) == "is") return 1;
+    return in(at(k), {"would", "will", "should"}) && at(k + 1) == "be" ? 2 : 0;
+  };
   // "the signal to buy is ...", "my buy signal is ...", "entry trigger:": a role named as a noun.
   if (in(w, {"signal", "trigger"}) && at(1) == "to" && in(at(3), {"is", ":", "=", "comes"})) {
     const RoleMatch inner = role_at(t, i + 2, end);
     if (inner.role != Role::none) return RoleMatch{inner.role, i, 4};
   }
+  // "... as my signal to exit": the role named after its condition.
+  if (in(w, {"signal", "trigger"}) && at(1) == "to" && i > 1 && in(prev, {"my", "the", "a", "an"}) && t[i - 2] == "as") {
+    const RoleMatch inner = role_at(t, i + 2, end);
+    if (inner.role != Role::none) return RoleMatch{inner.role, i, 3};
+  }
+  // "The trigger would be the close crossing below the 20-day EMA": the entry, its side said elsewhere.
+  if (w == "trigger" && in(prev, {"the", "my", "our"}) && (copula(1) > 0 || at(1) == ":"))
+    return RoleMatch{Role::entry, i, 1 + std::max<std::size_t>(copula(1), 1)};
   if (in(w, {"buy", "sell", "entry", "exit", "short", "cover"}) && in(at(1), {"signal", "trigger", "condition", "setup"})) {
     // The colon may also end the words the role is looked for in ("short setup: ...").
     const std::size_t named = in(at(2), {"is", ":", "=", "comes"}) || (i + 2 < t.size() && t[i + 2] == ":") ? 3 : 2;
@@ -109,6 +122,7 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   if ((w == "sell" || w == "selling") && at(1) == "short") return match(Role::short_entry, 2);
   if (in(w, {"sell", "sells", "selling", "exit", "exits", "exiting", "cover", "covers", "covering", "flat"})) {
     if (w == "exit" && in(at(1), {"is", "rule"})) return RoleMatch{Role::exit, i, 2};
+    if (w == "exit" && copula(1) == 2) return RoleMatch{Role::exit, i, 3};
     return match(Role::exit, 1);
   }
   if (w == "out" && !in(prev, {"breaks", "break", "breaking", "me", "us", "of"}) && !in(at(1), {"of", "above", "below"}))
@@ -148,6 +162,7 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   }
   if (in(w, {"enter", "entry", "entries", "entering"})) {
     if (w == "entry" && in(at(1), {"is", "rule"})) return RoleMatch{Role::entry, i, 2};
+    if (w == "entry" && copula(1) == 2) return RoleMatch{Role::entry, i, 3};
     return match(Role::entry, 1);
   }
   if (w == "get" && at(1) == "in") return match(Role::entry, 2);
@@ -191,6 +206,8 @@ bool trailing_connector(const Tokens& t, std::size_t k, std::size_t from) {
   if (in(t[k], {"bar", "bars", "candle", "candles"}) && k > from &&
       (in(t[k - 1], {"previous", "prior", "last", "a", "one"}) || is_number(t[k - 1])))
     return false;
+  // "the golden cross as the entry": "as" before the role named after the condition.
+  if (t[k] == "as") return true;
   return connector(t[k]);
 }
 
@@ -200,11 +217,13 @@ bool role_named_at_end(const Tokens& t, std::size_t from) {
   std::size_t e = from;
   while (e < t.size() && !in(t[e], {".", ";", ",", "and", "but"})) ++e;
   std::size_t k = e;
+  // "its crossing above zero to enter": the purpose said with the verb.
+  if (k > from + 2 && t[k - 2] == "to" && in(t[k - 1], {"enter", "exit", "buy", "sell", "cover", "short"})) return true;
   if (k > from && in(t[k - 1], {"signal", "trigger", "rule", "condition"})) --k;
   if (!(k > from && in(t[k - 1], {"exit", "entry", "buy", "sell", "cover", "short"}))) return false;
   --k;
-  if (k > from && in(t[k - 1], {"my", "the", "our", "his", "her"})) --k;
-  return k > from + 1 && in(t[k - 1], {"is", "=", "gives", "means"});
+  if (k > from && in(t[k - 1], {"my", "the", "our", "his", "her", "an", "a"})) --k;
+  return k > from + 1 && in(t[k - 1], {"is", "=", "gives", "means", "as"});
 }
 
 struct Clause {
@@ -344,6 +363,30 @@ bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
     if (is_trading_word(t[i])) return true;
   }
   return false;
+}
+
+// "I'm looking for a breakout with confirmation:", "what I want is a long entry:": the clause
+// before a colon announces the entry that the conditions after it spell out. A breakout is
+// bought; an entry or setup takes its side from elsewhere. Anything more is no announcement.
+Role announced_entry(const Tokens& t, std::size_t from, std::size_t to) {
+  if (to >= t.size() || t[to] != ":") return Role::none;
+  static const std::vector<std::vector<std::string>> openings{
+      {"i'm", "looking", "for"}, {"i", "am", "looking", "for"}, {"we're", "looking", "for"}, {"i", "look", "for"},
+      {"looking", "for"}, {"what", "i", "want", "is"}, {"what", "i'm", "looking", "for", "is"}};
+  std::size_t k = from;
+  const auto opening = std::find_if(openings.begin(), openings.end(), [&](const std::vector<std::string>& o) {
+    return to - from >= o.size() && std::equal(o.begin(), o.end(), t.begin() + static_cast<std::ptrdiff_t>(from));
+  });
+  if (opening == openings.end()) return Role::none;
+  k += opening->size();
+  if (k < to && in(t[k], {"a", "an"})) ++k;
+  bool long_side = false;
+  if (k < to && t[k] == "long") long_side = true, ++k;
+  if (!(k < to && in(t[k], {"breakout", "entry", "setup", "buy"}))) return Role::none;
+  long_side = long_side || in(t[k], {"breakout", "buy"});
+  ++k;
+  if (k + 1 < to && t[k] == "with" && t[k + 1] == "confirmation") k += 2;
+  return k == to ? (long_side ? Role::long_entry : Role::entry) : Role::none;
 }
 
 // Words that tell nothing about a rule: "my friend swears by", "the strategy I
@@ -797,6 +840,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
 
   std::vector<ReadClause> read;
   const std::vector<Clause> clauses = clauses_of(t);
+  // "I'm looking for a breakout with confirmation: the close has to cross ...": the entry announced
+  // before its colon, which the conditions of the sentence spell out.
+  struct Announced {
+    Role role;
+    std::size_t sentence;
+  };
+  std::optional<Announced> announced;
+  for (const Clause& c : clauses)
+    if (const Role role = announced_entry(t, c.begin, c.end); role != Role::none) announced = Announced{role, c.sentence};
   // The role of a loosely worded rule that the next words define precisely.
   bool loose = false, restating_next = false;
   Role defined_role = Role::none;
@@ -1021,6 +1073,10 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       std::none_of(rules.begin(), rules.end(), [&](const ReadClause& r) { return is_entry(r.role); }))
     for (ReadClause& r : rules)
       if (r.role == Role::filter) r.role = entry_without_rule->role;
+  if (announced && entry_without_rule == role_only.end() &&
+      std::none_of(rules.begin(), rules.end(), [&](const ReadClause& r) { return is_entry(r.role); }))
+    for (ReadClause& r : rules)
+      if (r.role == Role::filter && r.sentence == announced->sentence) r.role = announced->role;
   // A verb without a condition ("I like to buy strength") says nothing more when
   // rules of its kind are written out elsewhere; alone, it is a rule left unsaid.
   for (const ReadClause& r : role_only) {
