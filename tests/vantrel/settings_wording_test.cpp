@@ -55,6 +55,16 @@ const Phrasing phrasings[] = {
     {"15 percent of equity per trade", R"({"position_size_pct":15})"},
     {"trade a quarter of my equity", R"({"position_size_pct":25})"},
     {"use a tenth of the account per trade", R"({"position_size_pct":10})"},
+    // The share as a fraction, of the account written short, or wanted per trade.
+    {"1/4 of the account", R"({"position_size_pct":25})"},
+    {"1/5 of my equity", R"({"position_size_pct":20})"},
+    {"60% of acct", R"({"position_size_pct":60})"},
+    {"I only want a tenth of my equity in each trade", R"({"position_size_pct":10})"},
+    // The account the writer trades, said of themselves.
+    {"I run a modest account ($40,000)", R"({"initial_capital":40000})"},
+    {"I trade a small acct (25k)", R"({"initial_capital":25000})"},
+    {"I have $8,000 to start with", R"({"initial_capital":8000})"},
+    {"I have 12k to start", R"({"initial_capital":12000})"},
     // Dollars in words.
     {"2 bucks a trade", R"({"commission_per_trade":2})"},
     {"commission of 1.5 dollars per trade", R"({"commission_per_trade":1.5})"},
@@ -166,7 +176,8 @@ TEST(SettingsWording, TheSideSaidAloneDecidesAndMustAgree) {
 // the account is sizing by risk, "a 20-day exit" may be the exit on a 20-day low,
 // and a third of the equity has no exact share.
 TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
-  for (const char* words : {"risk a quarter of my equity", "risk 1% per trade", "a 20 day exit", "trade a third of my equity",
+  for (const char* words : {"risk a quarter of my equity", "i want to risk a quarter of my equity", "1/3 of the account",
+                            "1/4 of my shares", "I have 15 to start with", "I run a small account (15)", "risk 1% per trade", "a 20 day exit", "trade a third of my equity",
                             "expect 1% per trade", "aim for 3% per trade", "2% per trade max loss",
                             // Two capitals without a word that corrects; a correction with nothing before it to
                             // correct; a percent that does not restate the share in words; part of a share.

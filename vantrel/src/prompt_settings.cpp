@@ -6,6 +6,8 @@
 #include <regex>
 #include <set>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "prompt_parts.hpp"
 #include "prompt_words.hpp"
@@ -247,7 +249,7 @@ void read_settings(std::string& text, json::object& out) {
                                "': the backtest charges costs on each fill, entry and exit; write the cost per side");
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
   static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d{1,3}(?:,\d{3})+|\d+(?:\.\d+)?)\s*(k)?\s*(?:shares?|shs|shrs?|sh)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
-  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|positions?\b(?!\s+(?:size|of)\b))|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
+  static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|acct|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|positions?\b(?!\s+(?:size|of)\b))|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
   // "10% per trade", "put 20% on each trade": a share per trade as a phrase of its own or after a verb
   // of sizing; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
   static const std::regex share_per_trade(
@@ -256,7 +258,7 @@ void read_settings(std::string& text, json::object& out) {
   // "trade a quarter of my equity", "a tenth of the account": a share of the equity in words.
   // "about a third of my account in, let's say 33%": a percent that restates the words says it exactly.
   static const std::regex fraction_size(
-      R"((?:\b(?:trade|use|put|invest|allocate|risk)\s+)?(?:\b(?:about|around|roughly|approximately)\s+)?\b(?:a|one)\s+(quarter|third|fifth|tenth)s?\s+of\s+(?:my\s+|the\s+)?(?:equity|capital|account|cash)(?:\s+(?:per|on|in|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position)|\s+in\b)?)"
+      R"((?:\b(?:i\s+)?(?:only\s+)?(?:want|wanna)\s+(?:to\s+)?(?:only\s+)?)?(?:\b(?:trade|use|put|invest|allocate|risk)\s+)?(?:\b(?:about|around|roughly|approximately)\s+)?\b(?:a|one)\s+(quarter|third|fifth|tenth)s?\s+of\s+(?:my\s+|the\s+)?(?:equity|capital|account|acct|cash)(?:\s+(?:per|on|in|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position)|\s+in\b)?)"
       R"((?:(?:\s*[,;:-]?\s*(?:(?:let's|lets|let\s+us)\s+say|say|call\s+it|so|i\.e\.?|that's|that\s+is|or)\s*,?|\s*\()\s*(?:about\s+|roughly\s+|~\s*)?(\d+(?:\.\d+)?)\s*%\s*\)?(?!\s*(?:stop|sl\b|tp\b|target|trail|take|profit|comm|fee|slip|loss)))?)");
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
   static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)"
@@ -308,8 +310,22 @@ void read_settings(std::string& text, json::object& out) {
     once("slippage_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
   consume(text, {"slip"}, no_slippage, [&](const std::smatch&) { once("slippage_pct", 0.0); });
+  // "1/4 of equity", "1/5 of the acct": the share written as a fraction is the share in words.
+  if (text.find('/') != std::string::npos) {
+    static const std::vector<std::pair<std::regex, const char*>> fractions = [] {
+      std::vector<std::pair<std::regex, const char*>> out;
+      for (const auto& [denominator, words] : {std::pair<const char*, const char*>{"4", "a quarter "}, {"3", "a third "},
+                                               {"5", "a fifth "}, {"10", "a tenth "}})
+        out.emplace_back(std::regex(std::string(R"(\b1\s*/\s*)") + denominator +
+                                    R"(\s+(?=of\s+(?:my\s+|the\s+)?(?:equity|capital|account|acct|cash)\b))"),
+                         words);
+      return out;
+    }();
+    for (const auto& [fraction, words] : fractions) text = std::regex_replace(text, fraction, words);
+  }
   consume(text, {"quarter", "third", "fifth", "tenth"}, fraction_size, [&](const std::smatch& m) {
-    if (m.str().rfind("risk", 0) == 0)
+    static const std::regex risked(R"(\brisk\b)");
+    if (std::regex_search(m.str(), risked))
       throw StrategyParseError("the strategy uses risk-based sizing ('risk'), which the backtest does not have");
     const std::string part = m[1].str();
     const double share = part == "quarter" ? 25.0 : part == "third" ? 100.0 / 3 : part == "fifth" ? 20.0 : 10.0;
@@ -388,6 +404,18 @@ void read_settings(std::string& text, json::object& out) {
   consume(text, {"account", "capital", "acct"}, loose_capital, [&](const std::smatch& m) {
     double amount = to_number(first_of(m, {1, 3}));
     const std::string scale = first_of(m, {2, 4});
+    if (scale == "k") amount *= 1e3;
+    if (scale == "m") amount *= 1e6;
+    once("initial_capital", amount);
+  });
+  // "I run a small account ($15,000)", "I have 15k to start with": the account the writer trades, said
+  // of themselves, in dollars or thousands.
+  static const std::regex own_account(
+      R"(\b(?:i\s+(?:run|have|trade|use)\s+)?(?:a|an|my)\s+(?:(?:small|smallish|tiny|little|modest|large|big)\s+)?(?:account|acct)\s*\(\s*(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\s*\))"
+      R"(|\bi\s+have\s+(?:about\s+|around\s+|roughly\s+)?(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\s+to\s+(?:start|begin|trade|work)(?:\s+with)?\b)");
+  consume(text, {"account", "acct", "have"}, own_account, [&](const std::smatch& m) {
+    double amount = to_number(first_of(m, {1, 3, 5, 7}));
+    const std::string scale = first_of(m, {2, 4, 6, 8});
     if (scale == "k") amount *= 1e3;
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
