@@ -134,6 +134,9 @@ const SaidApart talk[] = {
      "Buy XOM when the close crosses above the upper band (20, 2), sell after 10 bars."},
     {"XOM: buy when the low < the 10-day low (turtle soup, more or less), sell after 3 bars.",
      "XOM: buy when the low < the 10-day low, sell after 3 bars."},
+    // A breakout named by its length is one of the N-day high the rules use.
+    {"ok so for XOM im doing a 55 day breakout: close > 55d high buy, close < 20d low sell",
+     "XOM: close > 55d high buy, close < 20d low sell"},
     // An apology, what the writer hopes to catch, and a belief about the average the rules use.
     {"Sorry for the noob question. Buy XOM when RSI(14) < 30, sell when RSI(14) > 70.",
      "Buy XOM when RSI(14) < 30, sell when RSI(14) > 70."},
@@ -198,6 +201,8 @@ TEST(TalkWording, TalkSayingMoreThanTheRulesIsRefused) {
            "Buy XOM when the 50-day SMA crosses below the 200-day SMA (the golden cross), sell after 10 bars.",
            "Buy XOM when RSI(14) < 30 as a breakout signal, sell after 10 bars.",
            "Buy XOM when RSI(14) < 30 (a pullback, basically), sell after 10 bars.",
+           "ok so for XOM im doing a 55 day breakout: close > 20d high buy, close < 20d low sell",
+           "ok so for XOM im doing a 55 day breakout: rsi(2) < 10 buy, rsi(2) > 80 sell",
            // A belief about an average no rule uses.
            "I heard that the 100 day moving average is the key level. XOM: buy when RSI(14) < 30, sell when RSI(14) > 70.",
            "I'd like to see how shorting NFLX works out. NFLX: buy when RSI(14) < 30, sell when RSI(14) > 70.",

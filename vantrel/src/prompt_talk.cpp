@@ -97,6 +97,11 @@ std::string talk_cut_down(std::string text) {
       R"(\b(?:so\s+)?i\s+(?:read|heard|saw)\s+(?:somewhere\s+|online\s+)?that\s+(the\s+\d+\s*-?\s*(?:day|week)\s+(?:moving\s+average|sma|ema|ma))\s+is\s+(?:the\s+|a\s+)?(?:line\s+in\s+the\s+sand|key\s+level|big\s+one|level\s+that\s+matters)\b)");
   text = std::regex_replace(text, line_in_the_sand, " $1 . ");
   text = without_pattern_names(text);
+  // "k so for nflx daily im doing a 20d breakout: close > 20d high buy": the breakout named is one of
+  // the N-day high, which some rule must then use.
+  static const std::regex doing_a_breakout(
+      R"(\b(?:(?:k|ok|okay)\s+)?(?:so\s+)?(?:for\s+)?(?:i'm|im|i\s+am)\s+(?:doing|running|testing|trying|trading)\s+(?:a|an)\s+(\d+)\s*-?\s*(?:d|day)\s+breakout\b)");
+  text = std::regex_replace(text, doing_a_breakout, " the $1 day high . ");
   // "golden cross lol", "tbh": chat's filler says nothing.
   static const std::regex filler(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw|tia|thx|fyi|btw|nfa|dyor|iirc|afaik)\b)");
   text = std::regex_replace(text, filler, " ");
