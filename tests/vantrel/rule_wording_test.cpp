@@ -384,4 +384,44 @@ const char* const roles_as_nouns_unclear[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RolesAsNounsUnclear, RefusedWording, testing::ValuesIn(roles_as_nouns_unclear));
 
+const Wording said_again_or_corrected[] = {
+    // "no matter what" after a time exit says the time exit again.
+    {"QQQ 30m: buy when the 9 EMA crosses over the 21 EMA. I hold for 8 bars and then close it out no matter what.",
+     "QQQ 30m: buy when the 9 EMA crosses above the 21 EMA. Sell after 8 bars."},
+    {"QQQ 30m: buy when the 9 EMA crosses over the 21 EMA, hold 5 bars and sell regardless.",
+     "QQQ 30m: buy when the 9 EMA crosses above the 21 EMA. Sell after 5 bars."},
+    // A cross said again as the two bars it spans, in parentheses.
+    {"JPM: buy when the close crosses up through the 10-day SMA (below it the day before, above it today). Sell after 5 "
+     "days.",
+     "JPM: buy when the close crosses above the 10-day SMA. Sell after 5 days."},
+    {"JPM: short when the close crosses below the 10-day SMA (it was above it yesterday, now below it). Cover after 5 days.",
+     "JPM: short when the close crosses below the 10-day SMA. Cover after 5 days."},
+    // The whole bar past a line, said of the low above it or the high below it.
+    {"xlk daily long when low > ema 10 (whole bar above it), exit close < ema 10",
+     "XLK: buy when the low > the 10 EMA, sell when the close < the 10 EMA."},
+    {"XLK: short when the high is below the 10 EMA (entire candle below it), cover when the close > the 10 EMA",
+     "XLK: short when the high < the 10 EMA, cover when the close > the 10 EMA."},
+    // A condition corrected at once, with a word that says so, is the corrected one.
+    {"tlt 2h long when close x below ema 100 - wait no, when close x above ema 100. exit on x below. sl 1%",
+     "TLT 2h: buy when the close crosses above the 100 EMA, sell when the close crosses below the 100 EMA. Stop 1%."},
+    {"TLT: buy if RSI(2) < 5, scratch that, if RSI(2) < 10. Sell after 5 days.", "TLT: buy when RSI(2) < 10. Sell after 5 days."},
+    {"TLT: buy when RSI(2) < 10 and sell when RSI(2) > 70, sorry, when RSI(2) > 80.",
+     "TLT: buy when RSI(2) < 10, sell when RSI(2) > 80."},
+};
+INSTANTIATE_TEST_SUITE_P(SaidAgainOrCorrected, ReadsLikeThePlainRule, testing::ValuesIn(said_again_or_corrected));
+
+const char* const not_said_again_or_corrected[] = {
+    // "no matter what" with no time exit, or after a condition.
+    "QQQ 30m: buy when the 9 EMA crosses over the 21 EMA. Then close it out no matter what.",
+    "QQQ 30m: buy when the 9 EMA crosses over the 21 EMA. Sell after 8 bars, or sell when RSI(14) > 70 no matter what.",
+    // Bars that do not span the cross's way, or a whole bar the low (or the close) does not say.
+    "JPM: buy when the close crosses up through the 10-day SMA (above it the day before, below it today). Sell after 5 days.",
+    "XLK: buy when the low > the 10 EMA (whole bar below it), sell when the close < the 10 EMA",
+    "XLK: buy when the close > the 10 EMA (whole bar above it), sell when the close < the 10 EMA",
+    // A second condition without a word of correction, or a correction with nothing after it.
+    "TLT: buy when the close crosses below the 100 EMA, when the close crosses above the 100 EMA. Sell after 5 days.",
+    "TLT: buy when the close crosses below the 100 EMA - wait no. Sell after 5 days.",
+};
+INSTANTIATE_TEST_SUITE_P(NotSaidAgainOrCorrected, RefusedWording, testing::ValuesIn(not_said_again_or_corrected));
+
 }  // namespace rule_wording

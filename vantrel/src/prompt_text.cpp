@@ -200,10 +200,20 @@ std::string list_numbers_parted(const std::string& text) {
   return out + text.substr(last);
 }
 
+// "long when close x below ema 100 - wait no, when close x above ema 100": a condition corrected
+// at once is the corrected one. Only a word that says so ("wait, no", "sorry", "scratch that")
+// makes it a correction, and it replaces only the condition from its "when" or "if"; a second
+// condition without one stays two, and is read or refused as such.
+std::string corrections_applied(const std::string& text) {
+  static const std::regex corrected(
+      R"(\b(?:when|if|once)\b(?:(?!\b(?:when|if|once)\b)[^.;!?\n])*?[\s,:-]*\b(?:wait\s*,?\s*no|no\s*,?\s*wait|sorry(?:\s*,?\s*i\s+meant?)?|scratch\s+that|correction|actually\s*,?\s*no|oops|my\s+bad)\b[\s,:-]*\b(when|if|once)\b)");
+  return std::regex_replace(text, corrected, "$1");
+}
+
 }  // namespace
 
 std::string normalized_text(std::string text) {
-  text = list_numbers_parted(mend_slips(text));
+  text = list_numbers_parted(corrections_applied(mend_slips(text)));
   // Numbers in words, only where a length or level stands: "fifty-day", "a
   // ten-period RSI", "falls under twenty-five".
   static const std::regex spelled(
@@ -351,6 +361,14 @@ std::string normalized_text(std::string text) {
       // "crosses back above 30 after being below it": the cross back says where it was.
       {std::regex(R"(\b(cross(?:es)?\s+(?:back\s+)?(?:above|over|up\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|dipping|falling|trading|closing)\s+(?:below|under)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
       {std::regex(R"(\b(cross(?:es)?\s+(?:back\s+)?(?:below|under|down\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|rising|trading|closing)\s+(?:above|over)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
+      // "crosses up through the 10 day sma (below it the day before, above it today)": the cross said
+      // again as the two bars it spans, the way it goes.
+      {std::regex(R"(\b(cross(?:es|ing)?\s+(?:back\s+)?(?:above|over|up(?:\s+through)?)\s+[^,.;()]{1,40}?)\s*\(\s*(?:it\s+was\s+|was\s+)?(?:below|under)(?:\s+it)?\s+(?:the\s+(?:day|bar|candle|session)\s+before|yesterday|on\s+the\s+(?:previous|prior)\s+(?:day|bar|candle)|the\s+(?:previous|prior)\s+(?:day|bar|candle))\s*,\s*(?:and\s+)?(?:now\s+|is\s+)?(?:above|over)(?:\s+it)?(?:\s+(?:today|now|on\s+this\s+(?:bar|candle)|this\s+(?:bar|candle)))?\s*\))"), "$1"},
+      {std::regex(R"(\b(cross(?:es|ing)?\s+(?:back\s+)?(?:below|under|down(?:\s+through)?)\s+[^,.;()]{1,40}?)\s*\(\s*(?:it\s+was\s+|was\s+)?(?:above|over)(?:\s+it)?\s+(?:the\s+(?:day|bar|candle|session)\s+before|yesterday|on\s+the\s+(?:previous|prior)\s+(?:day|bar|candle)|the\s+(?:previous|prior)\s+(?:day|bar|candle))\s*,\s*(?:and\s+)?(?:now\s+|is\s+)?(?:below|under)(?:\s+it)?(?:\s+(?:today|now|on\s+this\s+(?:bar|candle)|this\s+(?:bar|candle)))?\s*\))"), "$1"},
+      // "low > ema 10 (whole bar above it)": a low above the line is the whole bar above it; a high
+      // below it, the whole bar below.
+      {std::regex(R"(\b((?:when|if|while|and|the|today's)\s+low\s+(?:>|is\s+above|above|over)\s+[^,.;()]{1,40}?)\s*\(\s*(?:the\s+)?(?:whole|entire|full)\s+(?:bar|candle)\s+(?:is\s+)?(?:above|over)\s+(?:it|the\s+line)\s*\))"), "$1"},
+      {std::regex(R"(\b((?:when|if|while|and|the|today's)\s+high\s+(?:<|is\s+below|below|under)\s+[^,.;()]{1,40}?)\s*\(\s*(?:the\s+)?(?:whole|entire|full)\s+(?:bar|candle)\s+(?:is\s+)?(?:below|under)\s+(?:it|the\s+line)\s*\))"), "$1"},
       // Why a level matters is no condition of its own.
       {std::regex(R"(\bafter\s+being\s+(?:oversold|overbought)\b)"), " "},
       // Ways out a trader says are absent are no rule of their own (stops and targets said to be absent

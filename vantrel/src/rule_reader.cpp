@@ -621,6 +621,10 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       const bool at_a_line = !words_before && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(role.at + role.length), t.begin() + static_cast<std::ptrdiff_t>(from),
                                                          [](const std::string& w) { return in(w, {"at", "on", "near", "to", "into"}); });
       if ((!words_before && !words_after) || (is_topic(from, to) && !at_a_line)) from = to = c.end;
+      // "I hold for 8 bars and then close it out no matter what": the time exit, said again.
+      if (rc.role == Role::exit && settings.contains("exit_after_bars") && !words_before &&
+          in(join(t, from, c.end), {"no matter what", "regardless", "whatever happens"}))
+        from = to = c.end;
     } else {
       // "The close has to be above the 100-day SMA", "must cross": a condition that must hold is a filter.
       for (std::size_t i = c.begin; i + 1 < c.end; ++i)
