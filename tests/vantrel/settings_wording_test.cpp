@@ -86,6 +86,9 @@ const Phrasing phrasings[] = {
     {"cap each trade at 12 days", R"({"exit_after_bars":12})"},
     {"limit the holding time to 5 days", R"({"exit_after_bars":5})"},
     {"4 bar exit", R"({"exit_after_bars":4})"},
+    // A holding time as the other way out, with its bound said.
+    {"or after 12 days at most", R"({"exit_after_bars":12})"},
+    {"exit after 7 bars at the latest", R"({"exit_after_bars":7})"},
     {"max 15 bars", R"({"exit_after_bars":15})"},
     {"12 candles max", R"({"exit_after_bars":12})"},
     {"I never hold more then 9 bars though", R"({"exit_after_bars":9})"},
@@ -176,7 +179,7 @@ TEST(SettingsWording, TheSideSaidAloneDecidesAndMustAgree) {
 // the account is sizing by risk, "a 20-day exit" may be the exit on a 20-day low,
 // and a third of the equity has no exact share.
 TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
-  for (const char* words : {"risk a quarter of my equity", "i want to risk a quarter of my equity", "1/3 of the account",
+  for (const char* words : {"risk a quarter of my equity", "i want to risk a quarter of my equity", "or after 12 days at least", "exit after 12 days at least", "sell after 5 bars minimum", "1/3 of the account",
                             "1/4 of my shares", "I have 15 to start with", "I run a small account (15)", "risk 1% per trade", "a 20 day exit", "trade a third of my equity",
                             "expect 1% per trade", "aim for 3% per trade", "2% per trade max loss",
                             // Two capitals without a word that corrects; a correction with nothing before it to

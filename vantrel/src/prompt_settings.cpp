@@ -461,7 +461,7 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
   // period of 5 days", "a 10-bar time stop": a holding time, however it is said.
   static const std::regex time_exit(
       R"((?:\band\s+)?(?:\b(?:time\s+exit|exit|sell|cover|close(?:\s+(?:the|each|every)\s+(?:trade|position))?|get(?:ting)?\s+out|bail(?:ing)?\s+out|out)\s+)?)"
-      R"((?:\b(?:and\s+)?(?:after|in)\s+)" UPTO R"((\d+)\s*)" UNIT
+      R"((?:\b(?:(?:and|or)\s+)?(?:after|in)\s+)" UPTO R"((\d+)\s*)" UNIT
       R"(|\b(\d+)\s*)" UNIT R"(\s+later)"
       R"(|(?:\bafter\s+)?\b(?:hold(?:ing)?|keep(?:ing)?|stay(?:ing)?\s+in)\s+(?:(?:it|them|each|every|the|a|all|my|one|your)\s+)?(?:trades?|positions?)?\s*(?:for\s+)?)" UPTO R"((\d+)\s*)" UNIT
       R"(|\b(?:max(?:imum)?\s+)?(?:holding|hold)\s+(?:period|time)\s*(?:of|:|=|is)?\s*)" UPTO R"((\d+)\s*)" UNIT
@@ -472,7 +472,7 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
       R"(|\b(?:cap|limit)\s+(?:(?:each|every|the|a|my)\s+)?(?:trades?|positions?|holding\s+(?:period|time)|holds?)\s+(?:at|to)\s+)" UPTO R"((\d+)\s*)" UNIT
       // "4 bar exit": in bars only, since "a 20-day exit" is also the exit on a 20-day low.
       R"(|\b(\d+)\s*-?\s*(bars?|candles?)\s+exit\b)"
-      R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first))?)");
+      R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first|at\s+(?:the\s+)?most|at\s+the\s+latest))?)");
 #undef UNIT
 #undef UPTO
 
@@ -499,6 +499,10 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
     once("exit_after_bars", 1);
   });
   consume(text, time_exit, [&](const std::smatch& m) {
+    // "after 12 days at least" is a least holding time, which the backtest does not have.
+    static const std::regex at_least(R"(^\s*,?\s*(?:at\s+(?:the\s+)?least|minimum|min)\b)");
+    if (std::regex_search(m.suffix().first, m.suffix().second, at_least))
+      throw StrategyParseError("could not read '" + m.str() + " at least': a least holding time is not an exit the backtest has");
     const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17}));
     const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
     // A holding time in days is a number of bars only on daily bars (a session
