@@ -100,6 +100,8 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
                              "sl .5%, tp 1%. rsi(2) < 10 buy, rsi(2) > 80 sell",
                              // English words in a ticker's place before a bar size or a comparison.
                              "use h1 - rsi(14) > 55 buy, rsi(14) < 45 sell",
+                             "rsi(2) < 10 buy. hold 5d, then sell",
+                             "Googled this one: buy when RSI(14) < 30, sell when RSI(14) > 70.",
                              "after close < lower bb(20,2) buy, close > upper bb(20,2) sell",
                              "sl 1%, tp 2%. use 15m: rsi(2) < 10 buy, rsi(2) > 80 sell",
                              "pls backtest: this 1h, buy when rsi(2) < 10, sell when rsi(2) > 80",

@@ -192,7 +192,8 @@ bool plain_word(const std::string& lower) {
       "sl", "tp", "tsl", "stop", "stops", "trail", "size", "qty", "comm", "comms", "fee", "fees", "slip", "risk",
       "rule", "rules", "setup", "note", "notes", "idea", "plan",
       // Verbs and prepositions before a bar size ("use 1h: ...", "after close < ...").
-      "use", "using", "run", "runs", "go", "after", "near", "into", "above", "below", "under", "over", "from"};
+      "use", "using", "run", "runs", "go", "after", "near", "into", "above", "below", "under", "over", "from",
+      "hold", "wait", "keep", "stay", "max", "min", "via", "per"};
   return words.count(lower) > 0;
 }
 
@@ -230,7 +231,7 @@ struct Misspelt {
 // slip. A plural or possessive of the name, and English words one slip from a name ("Modern"), are no
 // company.
 Misspelt misspelt_company(const std::string& original) {
-  static const std::set<std::string> english{"modern", "macron", "micros", "goggle", "oracles"};
+  static const std::set<std::string> english{"modern", "moderns", "macron", "micros", "goggle", "googled", "oracles"};
   static const std::regex capitalised(R"(\b[A-Z][a-z]{5,}\b)");
   for (auto it = std::sregex_iterator(original.begin(), original.end(), capitalised); it != std::sregex_iterator(); ++it) {
     std::string word = it->str();
