@@ -424,4 +424,29 @@ const char* const not_said_again_or_corrected[] = {
 };
 INSTANTIATE_TEST_SUITE_P(NotSaidAgainOrCorrected, RefusedWording, testing::ValuesIn(not_said_again_or_corrected));
 
+const Wording limits_and_habits[] = {
+    // A holding time said as a limit is that holding time.
+    {"F: buy when the close crosses above the 30-day EMA. Sell when the close crosses below the 30-day EMA, or after "
+     "25 days at most.",
+     "F: buy when the close crosses above the 30-day EMA. Sell when the close crosses below the 30-day EMA. Sell after "
+     "25 days."},
+    {"F: buy when the close crosses above the 30-day EMA. Sell after 10 days at the latest.",
+     "F: buy when the close crosses above the 30-day EMA. Sell after 10 days."},
+    // What the price does after a condition, said of "it", is no part of the idea the rule spells out.
+    {"SPY 1h: I've noticed that when RSI(14) dips under 30 it tends to bounce. So buy when RSI(14) drops below 30, sell "
+     "once it gets back above 50.",
+     "SPY 1h: buy when RSI(14) crosses below 30, sell when RSI(14) crosses above 50."},
+};
+INSTANTIATE_TEST_SUITE_P(LimitsAndHabits, ReadsLikeThePlainRule, testing::ValuesIn(limits_and_habits));
+
+const char* const limits_and_habits_unclear[] = {
+    // A limit followed by a condition of its own, and an idea that is not the rule written.
+    "F: buy when the close crosses above the 30-day EMA. Sell after 10 days at the most when RSI(14) > 70.",
+    "SPY 1h: I've noticed that when RSI(14) dips under 30 it tends to bounce. So buy when RSI(14) drops below 25, sell "
+    "once it gets back above 50.",
+    "SPY 1h: I've noticed that when RSI(14) dips under 30 it tends to bounce when the close > the 200 SMA. So buy when "
+    "RSI(14) drops below 30, sell once it gets back above 50.",
+};
+INSTANTIATE_TEST_SUITE_P(LimitsAndHabitsUnclear, RefusedWording, testing::ValuesIn(limits_and_habits_unclear));
+
 }  // namespace rule_wording

@@ -765,7 +765,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
             } catch (const Unread& u) {
               referents = before;
               std::size_t why = u.at;
-              if (why < to && in(t[why], {"that", "which"})) ++why;
+              // "when RSI dips under 30 it tends to bounce": what the price does after it, said of "it".
+              if (why < to && in(t[why], {"that", "which", "it"})) ++why;
               if (!(u.at > from && why < to &&
                     in(t[why], {"tends", "tend", "usually", "often", "typically", "generally", "seems", "seem", "marks"}) &&
                     !has_trading_content(t, why, to)))
