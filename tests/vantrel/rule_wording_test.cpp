@@ -449,4 +449,19 @@ const char* const limits_and_habits_unclear[] = {
 };
 INSTANTIATE_TEST_SUITE_P(LimitsAndHabitsUnclear, RefusedWording, testing::ValuesIn(limits_and_habits_unclear));
 
+const Wording wishes_to_enter[] = {
+    // "I only want to buy" is "only buy": the entry itself, or a filter of another entry.
+    {"COST: The idea is that I only want to buy the golden cross when the ATR(14) is below 10. Sell on the death cross.",
+     "COST: buy when the 50-day SMA crosses above the 200-day SMA and ATR(14) < 10. Sell when the 50-day SMA crosses "
+     "below the 200-day SMA."},
+    {"COST: I only want to go long when the close > the 200 SMA. Buy when RSI(2) < 10. Sell when RSI(2) > 70.",
+     "COST: buy when the close > the 200 SMA and RSI(2) < 10. Sell when RSI(2) > 70."},
+};
+INSTANTIATE_TEST_SUITE_P(WishesToEnter, ReadsLikeThePlainRule, testing::ValuesIn(wishes_to_enter));
+
+const char* const wishes_without_a_rule[] = {
+    "COST: I only want to buy. Sell when RSI(2) > 70.",
+};
+INSTANTIATE_TEST_SUITE_P(WishesWithoutARule, RefusedWording, testing::ValuesIn(wishes_without_a_rule));
+
 }  // namespace rule_wording

@@ -53,6 +53,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   };
   if (w == "only") {
     std::size_t k = 1;
+    // "I only want to buy ...": the wish is the verb's.
+    if (at(k) == "want" && at(k + 1) == "to" && (in(at(k + 2), {"buy", "enter"}) || (at(k + 2) == "go" && at(k + 3) == "long")))
+      return match(Role::only_entry, at(k + 2) == "go" ? 5 : 4);
     if (in(at(k), {"take", "trade", "trades", "longs", "enter", "buy", "go", "be", "want"})) {
       const bool buys = in(at(k), {"buy", "enter"}) || (at(k) == "go" && at(k + 1) == "long");
       if (buys) return match(Role::only_entry, at(k) == "go" ? 3 : 2);
