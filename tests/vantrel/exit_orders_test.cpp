@@ -133,6 +133,7 @@ TEST(ExitOrders, AGainOrLossNamedAsTheWayOutIsATargetOrAStop) {
            {"Exit after 6 bars or when my 3% stop is hit, whichever comes first.", R"({"stop_loss_pct":3.0})"},
            {"Hold 10 bars, or sooner if the 2x ATR stop is triggered.", R"({"stop_loss_atr":2.0})"},
            {"Sell 12% up or 6% down.", R"({"take_profit_pct":12.0,"stop_loss_pct":6.0})"},
+           {"Exit after 20 bars, or earlier if the take profit of 2% hits.", R"({"take_profit_pct":2.0})"},
            // The amount, then its label; a stop kept, or used by someone else.
            {"She uses 2 ATR for the stop and 4 ATR for the target.", R"({"stop_loss_atr":2.0,"take_profit_atr":4.0})"},
            {"3% as my trailing stop.", R"({"trailing_stop_pct":3.0})"},

@@ -607,6 +607,13 @@ TEST_P(RefusesStrategy, SaysWhatIsWrong) {
 }
 
 const Unreadable unreadable[] = {
+    // A way out that is a way in would close every trade as it opens.
+    {"EEM: buy 20sma > 50sma, sell 20sma < 50sma, and sell 20sma > 50sma",
+     "the same condition opens and closes the trade: "
+     R"([{"left":{"indicator":"sma","period":20},"op":"above","right":{"indicator":"sma","period":50}}])"},
+    {"SHOP: buy when the RSI(7) crosses above 30. Exit after 20 bars, or earlier if it hits.",
+     "the same condition opens and closes the trade: "
+     R"([{"left":{"indicator":"rsi","period":7},"op":"crosses_above","right":{"indicator":"value","value":3E1}}])"},
     // Alone, "gc" may be the gold future's symbol.
     {"SPY: long on gc, out on dc", "could not read 'long on gc': unknown indicator or value at 'gc'"},
     // A second setting of an indicator that takes one length would be dropped unread.
@@ -912,6 +919,9 @@ const SaidOtherwise said_otherwise[] = {
      "SPY 1h: buy when the RSI(14) crosses below 25, sell when it crosses above 55."},
     {"SPY: she always goes long when RSI(2) < 10, and they'll sell when RSI(2) > 70.",
      "SPY: go long when RSI(2) < 10, sell when RSI(2) > 70."},
+    // One side named as one average of a pair compared before: the bare length is the other.
+    {"AAPL: buy when the 5-day EMA is above the 13-day EMA. Sell when the 5-day EMA slips under the 13-day.",
+     "AAPL: buy when the 5-day EMA is above the 13-day EMA. Sell when the 5-day EMA crosses below the 13-day EMA."},
     // A named cross, and the state it must meet, after "when".
     {"COST: buy the golden cross when RSI(14) > 50, sell the death cross.",
      "COST: buy the golden cross while RSI(14) > 50, sell the death cross."},

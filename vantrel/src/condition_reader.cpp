@@ -1285,6 +1285,16 @@ void ConditionReader::read_conditions(json::array& all) {
   if (left_bare && right_bare && lefts.size() == 1 && rights.size() == 1) {
     if (const auto pair = pair_named_before(lefts.front(), rights.front())) lefts = {pair->first}, rights = {pair->second};
   }
+  // "the 5-day EMA slips under the 13-day" after "the 5-day EMA is above the 13-day EMA": one side named
+  // as one average of that pair, the bare length is the other.
+  if (left_bare != right_bare && lefts.size() == 1 && rights.size() == 1 &&
+      in(std::string(lefts.front().at("indicator").as_string()), {"sma", "ema"}) &&
+      in(std::string(rights.front().at("indicator").as_string()), {"sma", "ema"})) {
+    if (const auto pair = pair_named_before(lefts.front(), rights.front())) {
+      if (left_bare && pair->second == rights.front()) lefts = {pair->first};
+      if (right_bare && pair->first == lefts.front()) rights = {pair->second};
+    }
+  }
   for (const json::object& left : lefts) {
     std::vector<json::object> these = rights;
     if (back) {

@@ -218,9 +218,11 @@ void read_moves_from_entry(std::string& text, json::object& out) {
 // "or earlier if a 4% stop gets hit", "or when my stop is hit": the stop, named as the way out
 // that it is, leaves the stop itself for the readers below.
 void unwrap_stop_hit(std::string& text) {
-  if (text.find(" hit") == std::string::npos && text.find("trigger") == std::string::npos) return;
+  if (text.find(" hit") == std::string::npos && text.find("trigger") == std::string::npos &&
+      text.find("reached") == std::string::npos && text.find("fill") == std::string::npos)
+    return;
   static const std::regex stop_hit(
-      R"((,?\s*\bor\s+(?:(?:earlier|sooner|before\s+that)\s+)?)?\b(?:if|when|once)\s+((?:an?|the|my)\s+[^.;,!?]{1,40}?)\s+(?:gets|is|was)\s+(?:hit|triggered|touched|taken\s+out)\b)");
+      R"((,?\s*\bor\s+(?:(?:earlier|sooner|before\s+that)\s+)?)?\b(?:if|when|once)\s+((?:an?|the|my)\s+[^.;,!?]{1,40}?)\s+(?:(?:gets|is|was)\s+(?:hit|triggered|touched|taken\s+out|reached|filled)|hits|triggers|fills)\b)");
   static const std::regex an_order(R"(\b(?:stop|sl|target|tp|take[- ]?profit|trailing)\b)");
   static const std::regex a_condition(R"([<>=]|\b(?:above|below|over|under|crosses?|rsi|sma|ema|macd|band|close|high|low)\b)");
   std::smatch m;

@@ -108,6 +108,11 @@ json::object read_strategy(const json::value& prompt) {
                                        json::serialize(o.at("period")) + ") stop' or 'ATR length 14'");
   refuse_impossible(rules.entry, "entry");
   refuse_impossible(rules.exit, "exit");
+  // "sell 20sma > 50sma ... and sell 20sma > 50sma", "exit after 20 bars, or earlier if it hits": a
+  // way out that is a way in would close every trade as it opens; the words say two things.
+  for (const json::value& way_out : rules.exit)
+    if (std::find(rules.entry.begin(), rules.entry.end(), way_out) != rules.entry.end())
+      throw StrategyParseError("the same condition opens and closes the trade: " + json::serialize(way_out));
   out["direction"] = rules.direction;
   out["entry"] = std::move(rules.entry);
   out["exit"] = std::move(rules.exit);
