@@ -6,6 +6,8 @@
 // a side stays a side the rules must take, a pattern read about is dropped only when the rules name it.
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "prompt_parts.hpp"
 #include "prompt_words.hpp"
@@ -70,49 +72,36 @@ std::string without_pattern_names(const std::string& text) {
 
 std::string talk_cut_down(std::string text) {
   text = without_asides(text);
-  // "For risk, use a 2 ATR stop", "Risk is controlled with a stop at 2.5 times the ATR": the stop or
-  // target that follows is how risk is handled, as long as no share of the account is named with it.
-  static const std::regex risk_heading(
-      R"(\b(?:(?:for|to\s+(?:manage|control|limit))\s+risk\s*,?|risk\s+is\s+(?:controlled|managed|limited|handled|capped)\s+(?:with|by|using|via))(?=[^.;]*\b(?:stop|target|trail))(?![^.;]*\b(?:account|equity|capital|portfolio|balance|cash|size|sizing|shares|position)\b))");
-  text = std::regex_replace(text, risk_heading, " ");
-  // "how this would have done over the last year": the year of bars every backtest runs over. Another
-  // span ("over the last 5 years", "since 2015") stays, and is refused.
-  static const std::regex last_year(
-      R"(\b(?:(?:can|could)\s+you\s+(?:check|see|tell\s+me|show\s+me)\s+)?how\s+(?:this|it|that)\s+would\s+have\s+(?:done|performed|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)");
-  text = std::regex_replace(text, last_year, " ");
-  static const std::regex love_to_see(
-      R"(\b(?:(?:would|i'd|i\s+would)\s+love\s+to\s+see|(?:i'd|i\s+would)\s+like\s+to\s+see)\s+how\s+(?:this|it|that)\s+(?:does|did|performs|performed|works|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)");
-  text = std::regex_replace(text, love_to_see, " ");
-  // "Sorry if this is a dumb question.", "I'm trying to catch trend changes in Ford.": an apology, and
-  // what the writer hopes the rules catch, say nothing the rules do not.
-  static const std::regex apology(
-      R"((^|[.!?]\s*)\s*sorry\s+(?:if\s+this\s+is|for)\s+(?:a|the|my)\s+(?:dumb|stupid|silly|basic|noob|newbie|beginner)\s+[a-z]+\s*(?=[.!?]|$))");
-  text = std::regex_replace(text, apology, "$1 ");
-  static const std::regex hoping_to_catch(
-      R"(\b(?:i'm|i\s+am)\s+trying\s+to\s+(?:catch|ride|capture)\s+(?:the\s+)?(?:trend\s+(?:changes?|reversals?|turns?)|reversals?|turns?|trends?|big\s+moves?)\s+(?:in|on|with)\b)");
-  text = std::regex_replace(text, hoping_to_catch, " ");
-  // "So I read somewhere that the 200 day moving average is the line in the sand": the average talked
-  // about stays, as a name some rule must use.
-  static const std::regex line_in_the_sand(
-      R"(\b(?:so\s+)?i\s+(?:read|heard|saw)\s+(?:somewhere\s+|online\s+)?that\s+(the\s+\d+\s*-?\s*(?:day|week)\s+(?:moving\s+average|sma|ema|ma))\s+is\s+(?:the\s+|a\s+)?(?:line\s+in\s+the\s+sand|key\s+level|big\s+one|level\s+that\s+matters)\b)");
-  text = std::regex_replace(text, line_in_the_sand, " $1 . ");
+  // Each kind of talk, cut down to what it says; some before the names of patterns are taken out.
+  static const std::vector<std::pair<std::regex, std::string>> before_pattern_names{
+      // "For risk, use a 2 ATR stop", "Risk is controlled with a stop at 2.5 times the ATR": the stop or
+      // target that follows is how risk is handled, as long as no share of the account is named with it.
+      {std::regex(R"(\b(?:(?:for|to\s+(?:manage|control|limit))\s+risk\s*,?|risk\s+is\s+(?:controlled|managed|limited|handled|capped)\s+(?:with|by|using|via))(?=[^.;]*\b(?:stop|target|trail))(?![^.;]*\b(?:account|equity|capital|portfolio|balance|cash|size|sizing|shares|position)\b))"), " "},
+      // "how this would have done over the last year": the year of bars every backtest runs over. Another
+      // span ("over the last 5 years", "since 2015") stays, and is refused.
+      {std::regex(R"(\b(?:(?:can|could)\s+you\s+(?:check|see|tell\s+me|show\s+me)\s+)?how\s+(?:this|it|that)\s+would\s+have\s+(?:done|performed|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)"), " "},
+      {std::regex(R"(\b(?:(?:would|i'd|i\s+would)\s+love\s+to\s+see|(?:i'd|i\s+would)\s+like\s+to\s+see)\s+how\s+(?:this|it|that)\s+(?:does|did|performs|performed|works|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)"), " "},
+      // "Sorry if this is a dumb question.", "I'm trying to catch trend changes in Ford.": an apology, and
+      // what the writer hopes the rules catch, say nothing the rules do not.
+      {std::regex(R"((^|[.!?]\s*)\s*sorry\s+(?:if\s+this\s+is|for)\s+(?:a|the|my)\s+(?:dumb|stupid|silly|basic|noob|newbie|beginner)\s+[a-z]+\s*(?=[.!?]|$))"), "$1 "},
+      {std::regex(R"(\b(?:i'm|i\s+am)\s+trying\s+to\s+(?:catch|ride|capture)\s+(?:the\s+)?(?:trend\s+(?:changes?|reversals?|turns?)|reversals?|turns?|trends?|big\s+moves?)\s+(?:in|on|with)\b)"), " "},
+      // "So I read somewhere that the 200 day moving average is the line in the sand": the average talked
+      // about stays, as a name some rule must use.
+      {std::regex(R"(\b(?:so\s+)?i\s+(?:read|heard|saw)\s+(?:somewhere\s+|online\s+)?that\s+(the\s+\d+\s*-?\s*(?:day|week)\s+(?:moving\s+average|sma|ema|ma))\s+is\s+(?:the\s+|a\s+)?(?:line\s+in\s+the\s+sand|key\s+level|big\s+one|level\s+that\s+matters)\b)"), " $1 . "},
+  };
+  for (const auto& [pattern, replacement] : before_pattern_names) text = std::regex_replace(text, pattern, replacement);
   text = without_pattern_names(text);
-  // "k so for nflx daily im doing a 20d breakout: close > 20d high buy": the breakout named is one of
-  // the N-day high, which some rule must then use.
-  static const std::regex doing_a_breakout(
-      R"(\b(?:(?:k|ok|okay)\s+)?(?:so\s+)?(?:for\s+)?(?:i'm|im|i\s+am)\s+(?:doing|running|testing|trying|trading)\s+(?:a|an)\s+(\d+)\s*-?\s*(?:d|day)\s+breakout\b)");
-  text = std::regex_replace(text, doing_a_breakout, " the $1 day high . ");
-  // "golden cross lol", "tbh": chat's filler says nothing.
-  static const std::regex filler(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw|tia|thx|fyi|btw|nfa|dyor|iirc|afaik)\b)");
-  text = std::regex_replace(text, filler, " ");
-  // "I trade SPY mostly on the hourly chart and ...", "I've been trading Home Depot for a while and ...":
-  // what the writer trades, with the symbol and bar size read where they stand.
-  static const std::regex trades_it(
-      R"(\bi\s+(?:mostly\s+|usually\s+|mainly\s+)?trade\s+(?:mostly|mainly|usually|primarily)\b|\bi(?:'ve|\s+have)\s+been\s+trading\s+(?:for\s+(?:a\s+while|years|a\s+long\s+time|ages|some\s+time|\d+\s+years))\b)");
-  text = std::regex_replace(text, trades_it, " ");
-  // "I'd like to see how shorting works out", "Short-selling idea here", "I'm a swing trader and mostly
-  // short stuff that's overextended": the side the writer trades, which the rules must take.
-  static const std::vector<std::pair<std::regex, std::string>> sides{
+  static const std::vector<std::pair<std::regex, std::string>> after_pattern_names{
+      // "k so for nflx daily im doing a 20d breakout: close > 20d high buy": the breakout named is one of
+      // the N-day high, which some rule must then use.
+      {std::regex(R"(\b(?:(?:k|ok|okay)\s+)?(?:so\s+)?(?:for\s+)?(?:i'm|im|i\s+am)\s+(?:doing|running|testing|trying|trading)\s+(?:a|an)\s+(\d+)\s*-?\s*(?:d|day)\s+breakout\b)"), " the $1 day high . "},
+      // "golden cross lol", "tbh": chat's filler says nothing.
+      {std::regex(R"(\b(?:lol|lmao|haha|tbh|imo|imho|ngl|fwiw|tia|thx|fyi|btw|nfa|dyor|iirc|afaik)\b)"), " "},
+      // "I trade SPY mostly on the hourly chart and ...", "I've been trading Home Depot for a while and ...":
+      // what the writer trades, with the symbol and bar size read where they stand.
+      {std::regex(R"(\bi\s+(?:mostly\s+|usually\s+|mainly\s+)?trade\s+(?:mostly|mainly|usually|primarily)\b|\bi(?:'ve|\s+have)\s+been\s+trading\s+(?:for\s+(?:a\s+while|years|a\s+long\s+time|ages|some\s+time|\d+\s+years))\b)"), " "},
+      // "I'd like to see how shorting works out", "Short-selling idea here", "I'm a swing trader and mostly
+      // short stuff that's overextended": the side the writer trades, which the rules must take.
       {std::regex(R"(\b(?:i'd\s+like|i\s+want|i\s+wanna|want|let's)\s+(?:to\s+)?see\s+how\s+(?:shorting|short\s+selling|short-selling|selling\s+short|going\s+short)(?:\s+[a-z]+)?\s+(?:works|work|does|goes|plays)(?:\s+out)?\b)"),
        " short only . "},
       {std::regex(R"(\b(?:here's\s+|here\s+is\s+|this\s+is\s+)?(?:an?\s+|my\s+)?(?:short[- ]selling|shorting|short[- ]side)\s+(?:idea|strategy|setup|play|system|approach)(?:\s+here)?\b)"),
@@ -121,26 +110,18 @@ std::string talk_cut_down(std::string text) {
        " short only . "},
       {std::regex(R"(\bi'm\s+an?\s+(?:[a-z]+\s+)?trader\s+and\s+(?:i\s+)?(?:mostly|usually|generally|often|typically|always|only)?\s*short\s+(?:stuff|stocks|things|names|tickers|moves)(?:\s+that(?:'s|\s+is|\s+are|'re)\s+[a-z-]+)?)"),
        " short only . "},
+      // "trying to figure out whether a fast MACD (3, 10, 16) works on", "I'd like a baseline test of a
+      // 200-day SMA filter on": what is tested stays, as a name some rule must use.
+      {std::regex(R"(\b(?:(?:i'm\s+|i\s+am\s+)?trying\s+to\s+(?:figure\s+out|see|find\s+out|work\s+out)|i'd\s+like\s+to\s+(?:see|know|find\s+out)|i\s+want\s+to\s+(?:see|know|find\s+out)|(?:and\s+)?want\s+to\s+see|let's\s+see|i\s+wonder|i'm\s+wondering|wondering|i'm\s+curious)\s+(?:whether|if|how)\s+((?:(?!\b(?:when|if|and|then|while|above|below|over|under|than|cross|crosses|crossing)\b)[^.;:!?<>=])+?)\s+(?:works?(?:\s+out)?|helps|pays\s+off|holds\s+up)(?:\s+(?:on|for|with|in)\b)?)"), " $1 . "},
+      {std::regex(R"(\b(?:i'd\s+like|i\s+want|let's\s+do|let's\s+run|please\s+run|run)\s+(?:a|an)\s+(?:baseline\s+|quick\s+|simple\s+)?(?:back)?test\s+of\s+((?:(?!\b(?:when|if|and|then|while|above|below|over|under|than|cross|crosses|crossing)\b)[^.;:!?<>=])+?)(?:\s+(?:filter|strategy|system|idea|setup|approach))?\s+on\b)"), " $1 . "},
+      // "timing" left alone by "want to see if timing helps" says nothing more.
+      {std::regex(R"((?:\band\s+)?\btiming\s+\.)"), " . "},
+      // "I hold long-term positions in JPMorgan": what the writer holds is no rule.
+      {std::regex(R"(\bi\s+(?:hold|own|have)\s+(?:long[- ]term\s+)?(?:positions?|shares|a\s+position)\s+in\s+(?=\s*(?:and|,|\.|$)))"), " "},
+      // "which is roughly the 200-day": an approximate restatement of the value just named.
+      {std::regex(R"(,?\s*\bwhich\s+is\s+(?:roughly|about|approximately|around|basically|more\s+or\s+less|close\s+to|similar\s+to)\s+(?:the\s+|a\s+)?\d+[- ]?(?:day|week|month|bar|period|hour)s?(?:\s+(?:sma|ema|moving\s+average|average|ma|line))?\b)"), " "},
   };
-  for (const auto& [pattern, replacement] : sides) text = std::regex_replace(text, pattern, replacement);
-  // "trying to figure out whether a fast MACD (3, 10, 16) works on", "I'd like a baseline test of a
-  // 200-day SMA filter on": what is tested stays, as a name some rule must use.
-  static const std::regex tested(
-      R"(\b(?:(?:i'm\s+|i\s+am\s+)?trying\s+to\s+(?:figure\s+out|see|find\s+out|work\s+out)|i'd\s+like\s+to\s+(?:see|know|find\s+out)|i\s+want\s+to\s+(?:see|know|find\s+out)|(?:and\s+)?want\s+to\s+see|let's\s+see|i\s+wonder|i'm\s+wondering|wondering|i'm\s+curious)\s+(?:whether|if|how)\s+((?:(?!\b(?:when|if|and|then|while|above|below|over|under|than|cross|crosses|crossing)\b)[^.;:!?<>=])+?)\s+(?:works?(?:\s+out)?|helps|pays\s+off|holds\s+up)(?:\s+(?:on|for|with|in)\b)?)");
-  text = std::regex_replace(text, tested, " $1 . ");
-  static const std::regex test_of(
-      R"(\b(?:i'd\s+like|i\s+want|let's\s+do|let's\s+run|please\s+run|run)\s+(?:a|an)\s+(?:baseline\s+|quick\s+|simple\s+)?(?:back)?test\s+of\s+((?:(?!\b(?:when|if|and|then|while|above|below|over|under|than|cross|crosses|crossing)\b)[^.;:!?<>=])+?)(?:\s+(?:filter|strategy|system|idea|setup|approach))?\s+on\b)");
-  text = std::regex_replace(text, test_of, " $1 . ");
-  // "timing" left alone by "want to see if timing helps" says nothing more.
-  static const std::regex timing(R"((?:\band\s+)?\btiming\s+\.)");
-  text = std::regex_replace(text, timing, " . ");
-  // "I hold long-term positions in JPMorgan": what the writer holds is no rule.
-  static const std::regex holding(R"(\bi\s+(?:hold|own|have)\s+(?:long[- ]term\s+)?(?:positions?|shares|a\s+position)\s+in\s+(?=\s*(?:and|,|\.|$)))");
-  text = std::regex_replace(text, holding, " ");
-  // "which is roughly the 200-day": an approximate restatement of the value just named.
-  static const std::regex roughly(
-      R"(,?\s*\bwhich\s+is\s+(?:roughly|about|approximately|around|basically|more\s+or\s+less|close\s+to|similar\s+to)\s+(?:the\s+|a\s+)?\d+[- ]?(?:day|week|month|bar|period|hour)s?(?:\s+(?:sma|ema|moving\s+average|average|ma|line))?\b)");
-  text = std::regex_replace(text, roughly, " ");
+  for (const auto& [pattern, replacement] : after_pattern_names) text = std::regex_replace(text, pattern, replacement);
   // "I was reading about the golden cross and I want to test it on", "here's a golden cross variation
   // on": a pattern talked about is dropped only when a rule names it too.
   static const std::regex read_about(
