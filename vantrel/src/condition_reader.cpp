@@ -619,8 +619,10 @@ std::optional<json::object> ConditionReader::single_operand() {
     const bool high = name == "highest";
     accept(high ? "high" : "low");
     if (!length && accept("of")) {
-      while (in(peek(), {"the", "last", "past", "previous", "prior"})) ++i_;
+      bool back = false;  // "of the prior 5": a count of the bars before, without its unit
+      for (; in(peek(), {"the", "last", "past", "previous", "prior"}); ++i_) back = back || peek() != "the";
       if ((length = in_bars(peek(), peek(1)))) i_ += 2;
+      else if (back && is_number(peek()) && !is_length_unit(peek(1))) length = whole(std::stod(peek()), "breakout length"), ++i_;
     }
     // "highest high 40 bars", "lowest low (20)": the length after, in chat.
     if (!length && (length = in_bars(peek(), peek(1)))) i_ += 2;

@@ -63,7 +63,7 @@ const std::string exit_atrs =
 const std::string trail_label = R"((\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?))";
 const std::string stop_label_first = R"((\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)))";
 const std::string stop_label_after = R"(((?:stop[- ]?loss|stop|sl)\b))";
-const std::string atr_stop_label = R"((\b(?:stop(?:[- ]?loss)?|sl)))";
+const std::string atr_stop_label = R"((\b(?:stop(?:[- ]?loss)?|stop(?:\s+out)?|sl)))";
 const std::string target_label_first = R"((\b(?:take[- ]?profits?|profit[- ]?target|target|tp)))";
 const std::string target_label_after = R"(((?:take[- ]?profits?|profit[- ]?target|target|tp)\b))";
 const std::string label_to_number = R"(\s*(?:of|at|:|=|is)?\s*)";

@@ -217,7 +217,7 @@ std::string normalized_text(std::string text) {
   // Numbers in words, only where a length or level stands: "fifty-day", "a
   // ten-period RSI", "falls under twenty-five".
   static const std::regex spelled(
-      R"(\b((?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:[- ](?:hundred|one|two|three|four|five|six|seven|eight|nine))*(?:[- ]and[- ](?:one|two|three|four|five|six|seven|eight|nine|ten|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:[- ](?:one|two|three|four|five|six|seven|eight|nine))?)?)(?=[- ](?:day|days|week|weeks|month|months|bar|bars|period|periods|hour|hours|minute|minutes|percent|deviations?|standard|sma|ema|rsi|moving|times)\b|\s*(?:[.,;]|$)|\s+(?:and|or|then|i|to)\b))");
+      R"(\b((?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:[- ](?:hundred|one|two|three|four|five|six|seven|eight|nine))*(?:[- ]and[- ](?:one|two|three|four|five|six|seven|eight|nine|ten|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:[- ](?:one|two|three|four|five|six|seven|eight|nine))?)?)(?=[- ](?:day|days|week|weeks|month|months|bar|bars|period|periods|hour|hours|minute|minutes|percent|deviations?|standard|sma|ema|rsi|moving|times|atrs?|x)\b|\s*(?:[.,;]|$)|\s+(?:and|or|then|i|to)\b))");
   std::string out;
   std::size_t last = 0;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), spelled); it != std::sregex_iterator(); ++it) {
@@ -267,6 +267,11 @@ std::string normalized_text(std::string text) {
       // "3 x below 8", "rsi x up 50": a cross, in chat.
       {std::regex(R"(\bx\s+(?=(?:above|below|over|under|up|down)\b))"), " crosses "},
       {std::regex(R"(\bthru\b)"), " through "},
+      // "2% stp", "tgt 4%": chat's short forms of the stop and the target.
+      {std::regex(R"(\bstp\b)"), "stop"},
+      {std::regex(R"(\btgts?\b)"), "target"},
+      // "macd hist turns positive => long": an arrow to the side taken, not "at least".
+      {std::regex(R"(\s*=>\s*(?=(?:long|short|buy|sell|exit|out|cover|flat|enter|go)\b))"), " -> "},
       // "when RSI drops below 30 he buys, and he sells once ...": a rule told of someone else, as one's own.
       {std::regex(R"(\b(?:he|she|they)\s+(?:(always|usually|just|then|only|also)\s+)?(buy|sell|short|cover|exit|go|get|enter|take)(?:s|es)?\b)"), "i $1 $2"},
       {std::regex(R"(\b(?:he|she|they)('ll|'d|\s+will|\s+would)\s+(?=buy|sell|short|cover|exit|go|get|enter|take)\b)"), "i$1 "},
@@ -279,6 +284,7 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(long|short)s?[- ]only\s*:)"), "$1 :"},
       // "10 grand", "2 million": thousands and millions in words.
       {std::regex(R"(\b(\d+(?:\.\d+)?)\s*(?:grand|thousand)\b)"), "$1k"},
+      {std::regex(R"(\b(\d+(?:\.\d+)?)\s+k\b)"), "$1k"},
       {std::regex(R"(\b(\d+(?:\.\d+)?)\s*(?:million|mil|mm)\b)"), "$1m"},
       // "fell below 25", "rose above 60", "crossed over": what it did, said in the past.
       {std::regex(R"(\b(fell|rose|dropped|climbed|crossed|dipped|broke|sank|popped|moved|went|came|got)\s+(?=(?:back\s+)?(?:above|below|over|under|through|up|down)\b))"), "$1s "},
