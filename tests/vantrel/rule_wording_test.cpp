@@ -459,6 +459,32 @@ const Wording wishes_to_enter[] = {
 };
 INSTANTIATE_TEST_SUITE_P(WishesToEnter, ReadsLikeThePlainRule, testing::ValuesIn(wishes_to_enter));
 
+// "Only short while ...", "..., but only when ... so I'm buying": a condition every entry of that side
+// meets, however the verb is worded; never an entry of its own.
+const Wording only_with_a_side[] = {
+    {"BA: Short when the 20 SMA crosses below the 100 SMA. Cover when the 20 SMA crosses back above. Only short while "
+     "the RSI(14) is under 50.",
+     "BA: Short when the 20 SMA crosses below the 100 SMA and the RSI(14) < 50. Cover when the 20 SMA crosses above "
+     "the 100 SMA."},
+    {"HD: go long when the RSI(14) is over 50, but only when the close is over the 200 sma so I'm buying strength. "
+     "Exit at a 5% profit.",
+     "HD: buy when the RSI(14) > 50 and the close > the 200 sma. Take profit 5%."},
+    {"HD: buy when rsi(2) < 10 as long as the close is over the 200 sma. Exit at a 5% profit.",
+     "HD: buy when rsi(2) < 10 and the close > the 200 sma. Take profit 5%."},
+};
+INSTANTIATE_TEST_SUITE_P(OnlyWithASide, ReadsLikeThePlainRule, testing::ValuesIn(only_with_a_side));
+
+const char* const only_with_the_other_side[] = {
+    // The side of "only" against the side of the rules, and a condition that cannot hold with the entry's.
+    "BA: Buy when the 20 SMA crosses above the 100 SMA. Sell when the 20 SMA crosses back below. Only short while the "
+    "RSI(14) is under 50.",
+    "BA: Short when the 20 SMA crosses below the 100 SMA. Cover when the 20 SMA crosses back above. Only buy while the "
+    "RSI(14) is under 50.",
+    "HD: go long when the RSI(14) is over 70, but only when the RSI(14) is under 30 so I'm buying oversold. Exit at a "
+    "5% profit.",
+};
+INSTANTIATE_TEST_SUITE_P(OnlyWithTheOtherSide, RefusedWording, testing::ValuesIn(only_with_the_other_side));
+
 const char* const wishes_without_a_rule[] = {
     "COST: I only want to buy. Sell when RSI(2) > 70.",
 };

@@ -133,6 +133,20 @@ TEST(SymbolWording, ASecondLowerCaseTickerIsASecondSymbol) {
             json::value("SPY"));
 }
 
+// A company named beside another company's ticker is a second symbol, whichever way the two are
+// written; the company beside its own ticker is one.
+TEST(SymbolWording, ACompanyBesideAnotherTickerIsASecondSymbol) {
+  for (const char* prompt :
+       {"I used to trade NQ off the 4 hour chart and want to see how it looks on Apple. Buy when RSI(14) < 30, sell "
+        "when RSI(14) > 70.",
+        "Buy MSFT when Nvidia is above its 50-day SMA and RSI(14) < 30, sell when RSI(14) > 70."}) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+  EXPECT_EQ(vantrel::parse_strategy(json::value("Nvidia (NVDA): buy when RSI(14) < 30, sell when RSI(14) > 70.")).at("symbol"),
+            json::value("NVDA"));
+}
+
 // A fund named by its full name and a ticker written beside it: the ticker wins, as for companies;
 // two different tickers stay two symbols.
 TEST(SymbolWording, AFundsNameBesideATicker) {

@@ -438,6 +438,11 @@ std::string read_symbol(const std::string& original, std::string& text) {
       spans.emplace_back(at, length);
     }
   }
+  // "I used to trade NQ ... see how it looks on Apple": a company named beside another ticker is a second
+  // symbol; which one the rules are for is not for the reader to guess.
+  if (!found.empty())
+    for (const std::string& ticker : named)
+      if (!found.count(ticker)) found.insert(ticker);
   if (found.empty()) found = named;
   for (const auto& [ticker, span] : fund_spans)
     if (found.count(ticker)) spans.push_back(span);

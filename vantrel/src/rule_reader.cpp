@@ -56,8 +56,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     // "I only want to buy ...": the wish is the verb's.
     if (at(k) == "want" && at(k + 1) == "to" && (in(at(k + 2), {"buy", "enter"}) || (at(k + 2) == "go" && at(k + 3) == "long")))
       return match(Role::only_entry, at(k + 2) == "go" ? 5 : 4);
-    if (in(at(k), {"take", "trade", "trades", "longs", "enter", "buy", "go", "be", "want"})) {
-      const bool buys = in(at(k), {"buy", "enter"}) || (at(k) == "go" && at(k + 1) == "long");
+    // "only buy while ...", "only short when ...": the entry's own verb, for a condition every entry meets.
+    if (in(at(k), {"take", "trade", "trades", "longs", "enter", "buy", "short", "go", "be", "want"})) {
+      const bool buys = in(at(k), {"buy", "enter", "short"}) || (at(k) == "go" && in(at(k + 1), {"long", "short"}));
       if (buys) return match(Role::only_entry, at(k) == "go" ? 3 : 2);
       while (in(at(k), {"take", "trade", "trades", "longs", "shorts", "short", "that", "the", "long", "a", "positions",
                         "signals", "entries", "to", "be", "in", "want", "these", "those", "such", "my", "any", "new"}))
@@ -355,6 +356,7 @@ struct ReadClause {
   bool otherwise = false;      // "otherwise flat": out whenever the entry's condition does not hold
   bool restricts = false;      // "but only in the first hour": a restriction that must be read
   bool restates = false;       // ", meaning ...": the rule before, said again in other words
+  std::string side;            // "only short while ...": the side an only-entry's verb names, or ""
   bool bare = false;           // a condition alone, no word before it
 };
 
@@ -577,6 +579,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     std::optional<std::pair<std::size_t, std::size_t>> also;  // "A -> buy if B": B joins A
     if (role.role != Role::none) {
       rc.role = role.role;
+      for (std::size_t k = role.at; rc.role == Role::only_entry && k < role.at + role.length; ++k)
+        if (in(t[k], {"short", "long", "buy"})) rc.side = t[k] == "short" ? "short" : "long";
       // The condition is on the side of the role that holds words.
       std::size_t before_to = role.at;
       std::size_t after_from = role.at + role.length;
@@ -619,6 +623,19 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       }
       from = words_before ? b0 : after_from;
       to = words_before ? before_to : a1;
+      // "..., but only when RSI is under 30 so I'm buying": a condition every entry of that side must
+      // meet, however the verb after it is worded; never an entry of its own.
+      if (words_before && (rc.role == Role::long_entry || rc.role == Role::short_entry || rc.role == Role::entry)) {
+        std::size_t k = c.begin;
+        while (k < before_to && in(t[k], {"but", "and", ","})) ++k;
+        const bool only = k + 1 < before_to && t[k] == "only" && in(t[k + 1], {"when", "if", "while", "whenever"});
+        const bool as_long = k + 2 < before_to && in(t[k], {"as", "so"}) && t[k + 1] == "long" && t[k + 2] == "as";
+        if (only || as_long) {
+          if (rc.role != Role::entry) rc.side = rc.role == Role::long_entry ? "long" : "short";
+          rc.role = Role::only_entry;
+          from = std::max(from, k + (only ? 2 : 3));
+        }
+      }
       // "I want to short SPY using Bollinger Bands": a verb and a topic, no condition.
       // "exit at the middle band" is no topic: a line to reach, read or refused.
       const bool at_a_line = !words_before && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(role.at + role.length), t.begin() + static_cast<std::ptrdiff_t>(from),
@@ -1104,6 +1121,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (r.role == Role::long_entry) directions.insert("long");
     if (r.role == Role::short_entry) directions.insert("short");
     if (r.role == Role::long_entry || r.role == Role::short_entry || r.role == Role::entry) any_entry = true;
+    if (!r.side.empty()) directions.insert(r.side);
   }
   // "long only", "no shorting": the side said apart from the rules, which an "enter when ..." takes.
   if (settings.contains("direction")) directions.insert(std::string(settings.at("direction").as_string()));
