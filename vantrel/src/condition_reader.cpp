@@ -160,6 +160,7 @@ std::vector<double> ConditionReader::named_settings() {
     } else if (const auto n = is_number(peek()) && is_length_unit(peek(1)) ? in_bars(peek(), peek(1)) : std::nullopt) {
       read = take(length, std::to_string(*n));
       i_ += 2;
+      accept_any({"length", "lookback", "window"});  // "with a 3 period length"
     } else if (length || width) {
       // "with length 50 and RSI above 50": the settings ended before the joint.
       i_ = before_joint;
@@ -626,6 +627,14 @@ std::optional<json::object> ConditionReader::single_operand() {
     }
     // "highest high 40 bars", "lowest low (20)": the length after, in chat.
     if (!length && (length = in_bars(peek(), peek(1)))) i_ += 2;
+    // "highest high (50)", "lowest low 20 or ...": a bare count after the name, where the condition
+    // ends, is its length; a count of something else ("20 ago", "2 %", "10 times") is not.
+    if (!length && peek() == "(" && is_number(peek(1)) && peek(2) == ")")
+      length = whole(std::stod(peek(1)), "breakout length"), i_ += 3;
+    if (!length && is_number(peek()) &&
+        in(peek(1), {"", ",", ".", ";", ")", "and", "or", "then", "->", "=>", ":", "-", "buy", "sell", "long", "short",
+                     "exit", "cover", "out"}))
+      length = whole(std::stod(peek()), "breakout length"), ++i_;
     if (!length) fail("the breakout needs a length, e.g. '20-day high'");
     return json::object{{"indicator", high ? "highest_high" : "lowest_low"}, {"period", *length}};
   }

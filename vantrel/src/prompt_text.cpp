@@ -90,6 +90,22 @@ bool one_slip_apart(const std::string& a, const std::string& b) {
                  : a.compare(i, std::string::npos, b, i + 1, std::string::npos) == 0;
 }
 
+// Whether `a` is `b` with one letter doubled ("bellow", "crossses") or one letter dropped after its
+// first two ("abve", "undr"): the slips of a hurried hand that, in the comparison words, make no
+// other word a trader writes ("blow" drops the second letter of "below", and stays unread).
+bool letter_doubled_or_dropped(const std::string& a, const std::string& b) {
+  if (a.size() == b.size() + 1) {
+    for (std::size_t i = 1; i < a.size(); ++i)
+      if (a[i] == a[i - 1] && a.compare(0, i, b, 0, i) == 0 && a.compare(i + 1, std::string::npos, b, i, std::string::npos) == 0)
+        return true;
+    return false;
+  }
+  if (a.size() + 1 != b.size()) return false;
+  for (std::size_t i = 2; i < b.size(); ++i)
+    if (b.compare(0, i, a, 0, i) == 0 && b.compare(i + 1, std::string::npos, a, i, std::string::npos) == 0) return true;
+  return false;
+}
+
 // "tralling stop", "comission", "slipage", "proft", "clsoe": a slip of the pen in
 // one of the reader's own words. Long words (six letters or more) take any one
 // slip, short ones only two letters swapped, so that no other word a trader
@@ -97,12 +113,14 @@ bool one_slip_apart(const std::string& a, const std::string& b) {
 std::string mend_slips(const std::string& text) {
   static const char* const keywords[] = {"trailing", "commission", "commissions", "slippage", "bollinger",
                                          "exponential", "average", "moving", "histogram", "position", "target", "profit",
-                                         "relative", "strength", "deviations", "standard"};
+                                         "relative", "strength", "deviations", "standard", "previous", "length", "period"};
   // Short words are mended only for two neighbouring letters swapped ("clsoe", "wehn"): a letter
   // changed, added or dropped too often makes another word ("then", "loss", "sel"). The side of a
   // trade is mended the same way ("shrot", "lnog"): no word a trader writes is those letters swapped.
   static const char* const short_keywords[] = {"close", "closes", "when", "than", "cross", "crosses", "above",
-                                               "below", "under", "stop", "price", "high", "loss", "short", "long"};
+                                               "below", "under", "stop", "price", "high", "loss", "short", "long", "back"};
+  // The comparison words take a letter doubled or dropped too ("bellow", "crossses", "abve", "undr").
+  static const char* const comparison_words[] = {"crosses", "cross", "above", "below", "under"};
   static const std::regex word(R"([a-z]{4,})");
   std::string out;
   std::size_t last = 0;
@@ -117,6 +135,10 @@ std::string mend_slips(const std::string& text) {
       } else if (neighbours_swapped(w, k)) {
         mended = k, ++near;
       }
+    for (const char* k : comparison_words) {
+      if (near > 1) break;
+      if (letter_doubled_or_dropped(w, k)) mended = k, ++near;
+    }
     // A long keyword takes a word of five letters or more: "proft" is "profit".
     for (const char* k : keywords) {
       if (near > 1 || w.size() < 5) break;
