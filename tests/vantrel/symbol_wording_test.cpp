@@ -76,6 +76,18 @@ const SymbolWritten symbols_written[] = {
     {"Buy the Energy Select Sector SPDR fund when RSI(14) < 30, sell when RSI(14) > 70.", "XLE", "1 day"},
     {"Short the United States Oil Fund when RSI(14) > 70 and cover when RSI(14) < 50.", "USO", "1 day"},
     {"Weekly bars on the SPDR S&P 500 ETF Trust: buy when RSI(14) < 30, sell when RSI(14) > 70.", "SPY", "1 week"},
+    // A well-known ticker opening a chat message after its filler, with a label or a description in
+    // parentheses after it.
+    {"ok lol. gld daily long when close > 50sma, out when close < 50sma", "GLD", "1 day"},
+    {"tlt setup: rsi(2) < 10 buy, rsi(2) > 80 sell", "TLT", "1 day"},
+    {"xlf (financials etf) daily: rsi(2) < 10 buy, rsi(2) > 80 sell", "XLF", "1 day"},
+    // A fund described by what it holds, right before its ticker, or in parentheses after it.
+    {"Buy the biotech ETF XBI when RSI(14) < 30, sell when RSI(14) > 70.", "XBI", "1 day"},
+    {"Short the emerging markets fund EEM when RSI(14) > 70, cover when RSI(14) < 50.", "EEM", "1 day"},
+    {"Trade the IWM fund (the Russell 2000 one): buy when RSI(14) < 30, sell when RSI(14) > 70.", "IWM", "1 day"},
+    // What it holds, then the ticker it is held through, or said again more exactly.
+    {"I mostly hold the total market via VTI. Buy when RSI(14) < 30, sell when RSI(14) > 70.", "VTI", "1 day"},
+    {"Buy silver, well the silver ETF SLV, when RSI(14) < 30, sell when RSI(14) > 70.", "SLV", "1 day"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTheSymbol, testing::ValuesIn(symbols_written));
@@ -113,7 +125,13 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
                              "buy microsft when rsi(14) < 30, sell when rsi(14) > 70",
                              "Buy Microsofts when RSI(14) < 30, sell when RSI(14) > 70.",
                              // A slip other than two letters swapped makes no verb.
-                             "shot uso when rsi 7 > 85 cover rsi 7 < 40 sl 5%"}) {
+                             "shot uso when rsi 7 > 85 cover rsi 7 < 40 sl 5%",
+                             // Before a label, only a well-known ticker that is no English word.
+                             "quick idea: buy when rsi(2) < 10, sell when rsi(2) > 80",
+                             "cost basis: buy when rsi(2) < 10, sell when rsi(2) > 80",
+                             // What a fund holds, with no ticker: several funds hold it.
+                             "Buy the health care ETF when RSI(14) < 30, sell when RSI(14) > 70.",
+                             "Buy gold via the futures when RSI(14) < 30, sell when RSI(14) > 70."}) {
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
   }
@@ -137,14 +155,44 @@ TEST(SymbolWording, ASecondLowerCaseTickerIsASecondSymbol) {
 // written; the company beside its own ticker is one.
 TEST(SymbolWording, ACompanyBesideAnotherTickerIsASecondSymbol) {
   for (const char* prompt :
-       {"I used to trade NQ off the 4 hour chart and want to see how it looks on Apple. Buy when RSI(14) < 30, sell "
-        "when RSI(14) > 70.",
+       {"I trade NQ and want to see how it looks on Apple. Buy when RSI(14) < 30, sell when RSI(14) > 70.",
         "Buy MSFT when Nvidia is above its 50-day SMA and RSI(14) < 30, sell when RSI(14) > 70."}) {
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
   }
   EXPECT_EQ(vantrel::parse_strategy(json::value("Nvidia (NVDA): buy when RSI(14) < 30, sell when RSI(14) > 70.")).at("symbol"),
             json::value("NVDA"));
+}
+
+// A ticker the writer plainly speaks of as their past or background is not the symbol: the one the
+// rules are for is read.
+TEST(SymbolWording, ATickerOfTheWritersPastIsNoSecondSymbol) {
+  const std::pair<const char*, const char*> read[] = {
+      {"I used to trade NQ off the 4 hour chart and want to see how it looks on Apple. Buy when RSI(14) < 30, sell "
+       "when RSI(14) > 70.",
+       "AAPL"},
+      {"CL guy here, testing USO. Buy when RSI(14) < 30, sell when RSI(14) > 70.", "USO"},
+      {"I traded ES for years; now SPY: buy when RSI(14) < 30, sell when RSI(14) > 70.", "SPY"},
+      {"Coming from ZN, I want to test TLT. Buy when RSI(14) < 30, sell when RSI(14) > 70.", "TLT"},
+      {"My old GC system, ported to GLD. Buy when RSI(14) < 30, sell when RSI(14) > 70.", "GLD"},
+      {"I spent 9 years on the ES desk. Trade SPY: buy when RSI(14) < 30, sell when RSI(14) > 70.", "SPY"},
+      {"Retired CBOT local here. QQQ daily: buy when RSI(14) < 30, sell when RSI(14) > 70.", "QQQ"},
+  };
+  for (const auto& [prompt, symbol] : read) {
+    SCOPED_TRACE(prompt);
+    EXPECT_EQ(vantrel::parse_strategy(json::value(prompt)).at("symbol"), json::value(symbol));
+  }
+  for (const char* prompt : {
+           // The past ticker in a rule: which one the rules are for is not plain.
+           "I used to trade NQ. Buy QQQ when NQ is above its 50-day SMA, sell when RSI(14) > 70.",
+           "My old GC system, ported to GLD: buy when RSI(14) < 30, sell when RSI(14) > 70.",
+           // Two tickers, one of them past, beside a third: still two.
+           "I used to trade NQ and ES. Buy SPY when RSI(14) < 30, sell when RSI(14) > 70.",
+           // Not said to be past.
+           "I like NQ and want to see how it looks on SPY. Buy when RSI(14) < 30, sell when RSI(14) > 70."}) {
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
 }
 
 // A fund named by its full name and a ticker written beside it: the ticker wins, as for companies;

@@ -29,7 +29,9 @@ const std::set<std::string>& not_tickers() {
       "X", "FLAT", "OUT", "HOLD", "TRAIL", "SLIP", "HIST", "ETFS", "RSIS", "BP", "N", "OTM", "ITM",
       // Chat's acronyms: "TIA", "NFA", "IMO".
       "TIA", "THX", "TY", "FYI", "BTW", "IMO", "IMHO", "TBH", "LOL", "NFA", "DYOR", "ASAP", "PLS", "PLZ", "YOLO",
-      "FOMO", "ATH", "IIRC", "AFAIK"};
+      "FOMO", "ATH", "IIRC", "AFAIK",
+      // Markets and exchanges a trader comes from: "I come from FX", "a retired CBOT local".
+      "FX", "FOREX", "CBOT", "NYMEX", "COMEX"};
   return words;
 }
 
@@ -110,7 +112,7 @@ const std::map<std::string, std::map<char, std::string>>& share_classes() {
 // "the Energy Select Sector SPDR", "the iShares 20+ year Treasury": the words run together, the
 // fund family's name among them.
 #define DESCRIPTION \
-  R"(s&p\s*500|s\s*&\s*p|nasdaq[- ]?100|nasdaq|russell(?:\s*2000)?|dow\s+jones|dow|gold\s+miners?|gold|silver|treasur(?:y|ies)|bonds?|oil|energy|financials?|semiconductors?|small[- ]caps?|large[- ]caps?|tech|select\s+sector|spdrs?|ishares|vanguard|invesco|proshares)"
+  R"(s&p\s*500|s\s*&\s*p|nasdaq[- ]?100|nasdaq|russell(?:\s*2000)?|dow\s+jones|dow|gold\s+miners?|gold|silver|treasur(?:y|ies)|bonds?|oil|energy|financials?|semiconductors?|small[- ]caps?|large[- ]caps?|tech|select\s+sector|spdrs?|ishares|vanguard|invesco|proshares|health\s*care|biotech|regional\s+banks?|emerging\s+(?:markets?|mkts?)|total\s+(?:stock\s+)?market|real\s+estate|utilities|homebuilders?|semis)"
 // Words that only go on a description begun ("SPDR Gold Shares", "iShares 20+ Year Treasury Bond"):
 // alone they are words of their own ("100 shares of").
 #define DESCRIPTION_MORE \
@@ -139,7 +141,7 @@ const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
   // "anyone test this? qqq weekly, ...": a question or exclamation may open the message.
   // "quick q: tsla 15m, ...", "hey all, qqq 1h ...": a greeting or a label of the message may open it too.
-  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+|(?:hey|hi|hello|yo|ok|okay)(?:\s+(?:all|guys|folks|team|everyone))?\s*[,.]\s*|(?:quick\s+)?(?:q|question|idea|request)\s*:\s*|(?:(?:anyone|someone|pls|please|plz|can|could|u|you)\s+){0,3}(?:back)?test(?:\s+(?:this|pls|please|plz))*\s*:\s*)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
+  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+|(?:(?:hey|hi|hello|yo|ok|okay|lol|lmao|alright|hmm)\b(?:\s+(?:all|guys|folks|team|everyone))?\s*){1,3}[,.!]\s*|(?:quick\s+)?(?:q|question|idea|request)\s*:\s*|(?:(?:anyone|someone|pls|please|plz|can|could|u|you)\s+){0,3}(?:back)?test(?:\s+(?:this|pls|please|plz))*\s*:\s*)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
   return leading;
 }
 
@@ -208,6 +210,17 @@ bool known_ticker(const std::string& ticker) {
   return known.count(ticker) > 0;
 }
 
+// Well-known tickers that are no English word, in lower case: written anywhere, they name a symbol.
+bool distinctive_ticker(const std::string& word) {
+  static const std::set<std::string> distinctive{
+      "spy", "qqq", "iwm", "dia", "gld", "slv", "tlt", "xle", "xlf", "xlk", "xlu", "xlv", "smh", "gdx", "uso",
+      "eem", "efa", "vti", "voo", "hyg", "lqd", "arkk", "tqqq", "sqqq", "uvxy", "kre", "xbi", "ibb", "xli", "xly",
+      "xlp", "xlb", "xlre", "aapl", "msft", "nvda", "amzn", "googl", "goog", "tsla", "nflx", "amd", "intc", "avgo",
+      "orcl", "crm", "adbe", "csco", "qcom", "pypl", "pltr", "baba", "jpm", "bac", "wfc", "xom", "cvx", "wmt",
+      "pfe", "mrk", "abbv", "unh", "mcd", "nke", "sbux", "lly", "jnj", "txn", "axp", "mrna", "rivn"};
+  return distinctive.count(word) > 0;
+}
+
 // Whether `word` is `name` with one slip: a letter left out, added, changed, or two swapped.
 bool one_slip(const std::string& word, const std::string& name) {
   if (word == name) return false;
@@ -271,6 +284,40 @@ std::vector<std::pair<std::size_t, std::size_t>> drop_tickers_inside_fund_names(
     if (held) names.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
   }
   return names;
+}
+
+// "I used to trade NQ ... see how it looks on Apple", "CL guy here", "Spent 12 years on the ES pit":
+// a ticker the writer plainly speaks of as their past or background is not the one the rules are for.
+// Each mention must stand in a sentence without a comparison or an indicator, so that a ticker a rule
+// reads ("... when ES is above its 200-day") stays a second symbol.
+void drop_background_tickers(const std::string& text, std::set<std::string>& found) {
+  static const std::regex rule_words(
+      R"([<>=]|\b(?:above|below|under|cross(?:es|ed|ing)?|rsi|sma|ema|macd|bands?|atr|moving|average|higher|lower|rises?|falls?|drops?|breaks?|closes?)\b)");
+  const auto ends_sentence = [](char c) { return std::string(".;!?\n").find(c) != std::string::npos; };
+  std::set<std::string> background;
+  for (const std::string& ticker : found) {
+    std::string t;
+    for (const char c : ticker) t += c == '.' ? std::string("\\.") : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    const std::regex past(
+        R"(\b(?:used\s+to|use\s+to)\s+(?:day\s*)?(?:trade|scalp|swing)\s+(?:the\s+)?)" + t +
+        R"(\b|\b(?:traded|scalped)\s+(?:the\s+)?)" + t + R"(\b|\b)" + t +
+        R"(\s+(?:guy|trader|scalper|veteran|local|pit|background|days)\b|\b(?:retired|former|ex-?)\s*)" + t +
+        R"(\b|\bold\s+)" + t + R"(\s+(?:system|strategy|setup|idea|trade)s?\b|\b(?:come|coming|came)\s+(?:over\s+)?from\s+(?:the\s+)?)" + t +
+        R"(\b|\b(?:can't|cannot|can\s+no\s+longer|no\s+longer|stopped)\s+(?:trade|trading)\s+(?:the\s+)?)" + t +
+        R"(\b|\byears\s+(?:on|in|trading)\s+(?:the\s+)?)" + t + R"(\b)");
+    if (!std::regex_search(text, past)) continue;
+    const std::regex mention("\\b" + t + "\\b");
+    bool in_a_rule = false;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), mention); it != std::sregex_iterator() && !in_a_rule; ++it) {
+      std::size_t from = static_cast<std::size_t>(it->position(0)), to = from;
+      while (from > 0 && !ends_sentence(text[from - 1])) --from;
+      while (to < text.size() && !ends_sentence(text[to])) ++to;
+      in_a_rule = std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(from), text.cbegin() + static_cast<std::ptrdiff_t>(to), rule_words);
+    }
+    if (!in_a_rule) background.insert(ticker);
+  }
+  if (found.size() == background.size() + 1)
+    for (const std::string& ticker : background) found.erase(ticker);
 }
 
 }  // namespace
@@ -344,6 +391,16 @@ std::string read_symbol(const std::string& original, std::string& text) {
     std::smatch m;
     // Only a word written in lower case: "Use 1-hour candles" opens with a verb.
     if (std::regex_search(lowered, m, leading_lower_case()) && !plain_word(m[1].str()) &&
+        std::islower(static_cast<unsigned char>(original[static_cast<std::size_t>(m.position(1))])))
+      take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
+  }
+  // "xom breakout: ...", "eem (emerging mkts etf) daily ...": a well-known ticker opening the message,
+  // then a label of one word and a colon, or a description in parentheses.
+  if (found.empty()) {
+    static const std::regex labelled(
+        R"(^\s*(?:(?:hey|hi|hello|yo|ok|okay|lol|alright)\b\s*){0,3}[,.!]?\s*([a-z]{2,5})(?:\s+[a-z]{3,15}\s*:|\s*\([^()]{1,40}\)))");
+    std::smatch m;
+    if (std::regex_search(lowered, m, labelled) && distinctive_ticker(m[1].str()) &&
         std::islower(static_cast<unsigned char>(original[static_cast<std::size_t>(m.position(1))])))
       take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
   }
@@ -476,18 +533,13 @@ std::string read_symbol(const std::string& original, std::string& text) {
   // "qqq, or maybe spy, daily: ...", "For TSLA and nvda: ...": another ticker written in lower case, one
   // that is no English word, is a second symbol, never a word to let go.
   if (found.size() == 1) {
-    static const std::set<std::string> distinctive{
-        "spy", "qqq", "iwm", "dia", "gld", "slv", "tlt", "xle", "xlf", "xlk", "xlu", "xlv", "smh", "gdx", "uso",
-        "eem", "efa", "vti", "voo", "hyg", "lqd", "arkk", "tqqq", "sqqq", "uvxy", "kre", "xbi", "ibb", "xli", "xly",
-        "xlp", "xlb", "xlre", "aapl", "msft", "nvda", "amzn", "googl", "goog", "tsla", "nflx", "amd", "intc", "avgo",
-        "orcl", "crm", "adbe", "csco", "qcom", "pypl", "pltr", "baba", "jpm", "bac", "wfc", "xom", "cvx", "wmt",
-        "pfe", "mrk", "abbv", "unh", "mcd", "nke", "sbux", "lly", "jnj", "txn", "axp", "mrna", "rivn"};
+
     static const std::regex word(R"(\b[a-z]{3,5}\b)");
     std::string rest = lowered;
     for (const auto& [at, length] : spans) blank(rest, at, length);
     std::vector<std::pair<std::size_t, std::size_t>> again;  // the symbol written once more: "buy spy when ..."
     for (auto it = std::sregex_iterator(rest.begin(), rest.end(), word); it != std::sregex_iterator(); ++it) {
-      if (!distinctive.count(it->str())) continue;
+      if (!distinctive_ticker(it->str())) continue;
       if (upper(it->str()) != *found.begin()) found.insert(upper(it->str()));
       else again.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
     }
@@ -495,6 +547,11 @@ std::string read_symbol(const std::string& original, std::string& text) {
   }
   if (found.size() > 1)
     for (const auto& span : drop_tickers_inside_fund_names(original, found)) spans.push_back(span);
+  if (found.size() > 1) drop_background_tickers(text, found);
+  // "my old 6E system": a futures code (a digit, then the currency's letter) in the writer's past.
+  static const std::regex old_futures_system(R"(\bold\s+(\d[a-z])\s+(?=(?:system|strategy|setup|idea)s?\b))");
+  if (std::smatch m; std::regex_search(text, m, old_futures_system))
+    spans.emplace_back(static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
   if (found.empty()) throw StrategyParseError("no trading symbol found (write it in capitals, e.g. AAPL, or as $AAPL)");
   if (found.size() > 1) {
     std::string list;
@@ -514,16 +571,61 @@ std::string read_symbol(const std::string& original, std::string& text) {
       length += 2;
     else if (original.compare(at + length, 4, "’s") == 0)
       length += 4;
+    // "the QQQ fund", "XLE etf": what the symbol is, said after it.
+    static const std::regex kind_after(R"(^\s+(?:fund|etf|stock)\b)");
+    std::smatch kind;
+    if (std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(at + length), text.cend(), kind, kind_after))
+      length += static_cast<std::size_t>(kind.length(0));
   }
   // A fund description goes too where it is part of how the symbol was written:
   // right before the ticker ("the S&P 500 ETF SPY") or naming a fund ("SPY, the
   // S&P 500 ETF"). Elsewhere ("when oil is above $80") it is a word to read.
-  for (const auto& [at, length] : descriptions) {
+  // "gold itself, well the gold ETF GLD", "the total market via SPY": the description said again more
+  // exactly, or the ticker it is held through, right after it.
+  static const std::regex restated(
+      R"(^(?:\s*(?:(?:itself|well|via|through|namely|meaning|or\s+rather|i\s+mean|the|an?)\b|i\.e\.|ie\b)\s*,?){1,4})");
+  const auto in_symbol = [&](std::size_t i) {
+    return std::any_of(spans.begin(), spans.end(), [&](const auto& span) { return span.first <= i && i < span.first + span.second; });
+  };
+  const auto ends_symbol = [&](std::size_t i) {
+    return std::any_of(spans.begin(), spans.end(), [&](const auto& span) { return span.first + span.second == i; });
+  };
+  for (std::size_t d = 0; d < descriptions.size(); ++d) {
+    const auto [at, length] = descriptions[d];
     const std::string words = text.substr(at, length);
     std::size_t next = at + length;
-    while (next < text.size() && (text[next] == ' ' || text[next] == ',' || text[next] == '(')) ++next;
-    const bool before_ticker = std::any_of(spans.begin(), spans.end(), [&](const auto& span) { return span.first <= next && next < span.first + span.second; });
-    if (before_ticker || std::regex_search(words, std::regex(R"(\b(?:etf|fund|tracker)\b)"))) blank(text, at, length);
+    std::vector<std::pair<std::size_t, std::size_t>> between;
+    for (std::size_t e = d + 1;;) {
+      while (next < text.size() && (text[next] == ' ' || text[next] == ',' || text[next] == '(')) ++next;
+      std::smatch m;
+      if (std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(next), text.cend(), m, restated) && m.length(0) > 0) {
+        between.emplace_back(next, static_cast<std::size_t>(m.length(0)));
+        next += static_cast<std::size_t>(m.length(0));
+        continue;
+      }
+      // Another description of the same fund, before its ticker.
+      if (e < descriptions.size() && descriptions[e].first == next && !between.empty()) {
+        next += descriptions[e++].second;
+        continue;
+      }
+      break;
+    }
+    const bool before_ticker = in_symbol(next);
+    if (!before_ticker) between.clear();
+    // "the QQQ fund (the Nasdaq 100 one)": a description in parentheses right after the ticker.
+    static const std::regex opened_after(R"(\(\s*(?:the\s+|an?\s+)?$)"), closed_after(R"(^\s*(?:one\s*)?\))");
+    const std::string before = text.substr(0, at);
+    std::smatch open, close;
+    if (std::regex_search(before, open, opened_after) &&
+        std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(at + length), text.cend(), close, closed_after)) {
+      std::size_t symbol_end = static_cast<std::size_t>(open.position(0));
+      while (symbol_end > 0 && text[symbol_end - 1] == ' ') --symbol_end;
+      if (ends_symbol(symbol_end)) between.emplace_back(static_cast<std::size_t>(open.position(0)), at + length + static_cast<std::size_t>(close.length(0)) - static_cast<std::size_t>(open.position(0)));
+    }
+    if (before_ticker || !between.empty() || std::regex_search(words, std::regex(R"(\b(?:etf|fund|tracker)\b)"))) {
+      blank(text, at, length);
+      for (const auto& [from, size] : between) blank(text, from, size);
+    }
   }
   for (const auto& [at, length] : class_spans) blank(text, at, length);
   for (const auto& [at, length] : spans) {

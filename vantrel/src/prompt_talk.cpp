@@ -116,8 +116,11 @@ std::string talk_cut_down(std::string text) {
       {std::regex(R"(\b(?:i'd\s+like|i\s+want|let's\s+do|let's\s+run|please\s+run|run)\s+(?:a|an)\s+(?:baseline\s+|quick\s+|simple\s+)?(?:back)?test\s+of\s+((?:(?!\b(?:when|if|and|then|while|above|below|over|under|than|cross|crosses|crossing)\b)[^.;:!?<>=])+?)(?:\s+(?:filter|strategy|system|idea|setup|approach))?\s+on\b)"), " $1 . "},
       // "timing" left alone by "want to see if timing helps" says nothing more.
       {std::regex(R"((?:\band\s+)?\btiming\s+\.)"), " . "},
-      // "I hold long-term positions in JPMorgan": what the writer holds is no rule.
-      {std::regex(R"(\bi\s+(?:hold|own|have)\s+(?:long[- ]term\s+)?(?:positions?|shares|a\s+position)\s+in\s+(?=\s*(?:and|,|\.|$)))"), " "},
+      // "Spent 12 years on the pit", "20 years of trading": how long the writer has traded is no span of bars.
+      {std::regex(R"(\b(?:i\s+)?spent\s+(?:\d+|a\s+few|many)\s+(?:years?|decades?)\s+(?=(?:on|in|at|trading|as)\b)|\b(?:\d+|many)\s+years\s+of\s+(?:trading|experience)\b)"), " "},
+      // "I hold long-term positions in JPMorgan", "I mostly hold the total market via SPY": what the writer
+      // holds is no rule.
+      {std::regex(R"(\bi\s+(?:mostly\s+|mainly\s+|usually\s+)?(?:hold|own|have)\s+(?:(?:long[- ]term\s+)?(?:positions?|shares|a\s+position)\s+in\s+)?(?=\s*(?:and|,|\.|$)))"), " "},
       // "which is roughly the 200-day": an approximate restatement of the value just named.
       {std::regex(R"(,?\s*\bwhich\s+is\s+(?:roughly|about|approximately|around|basically|more\s+or\s+less|close\s+to|similar\s+to)\s+(?:the\s+|a\s+)?\d+[- ]?(?:day|week|month|bar|period|hour)s?(?:\s+(?:sma|ema|moving\s+average|average|ma|line))?\b)"), " "},
   };
