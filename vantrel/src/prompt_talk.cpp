@@ -81,9 +81,12 @@ std::string talk_cut_down(std::string text) {
       // span ("over the last 5 years", "since 2015") stays, and is refused.
       {std::regex(R"(\b(?:(?:can|could)\s+you\s+(?:check|see|tell\s+me|show\s+me)\s+)?how\s+(?:this|it|that)\s+would\s+have\s+(?:done|performed|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)"), " "},
       {std::regex(R"(\b(?:(?:would|i'd|i\s+would)\s+love\s+to\s+see|(?:i'd|i\s+would)\s+like\s+to\s+see)\s+how\s+(?:this|it|that)\s+(?:does|did|performs|performed|works|worked)\s+(?:over|in|during|for)\s+the\s+(?:last|past)\s+(?:year|12\s+months)\b)"), " "},
-      // "Sorry if this is a dumb question.", "I'm trying to catch trend changes in Ford.": an apology, and
-      // what the writer hopes the rules catch, say nothing the rules do not.
-      {std::regex(R"((^|[.!?]\s*)\s*sorry\s+(?:if\s+this\s+is|for)\s+(?:a|the|my)\s+(?:dumb|stupid|silly|basic|noob|newbie|beginner)\s+[a-z]+\s*(?=[.!?]|$))"), "$1 "},
+      // "Sorry if this is a dumb question.", "sorry for the long post", "Long post, sorry.", "I'm trying to
+      // catch trend changes in Ford.": an apology (with the slips it is often typed with), and what the
+      // writer hopes the rules catch, say nothing the rules do not. The apology is the whole clause.
+      {std::regex(R"((^|[.!?,:]\s*)\s*(?:sor+y|sry|apologies)\s+(?:in\s+advance\s+)?(?:if\s+this\s+is|for|about)\s+(?:a|the|my|this|such\s+a)\s+(?:(?:really|very|bit\s+of\s+a)\s+)?(?:(?:long|longish|lengthy|rambling|dumb|stupid|silly|basic|noob|newbie|beginner|naive|obvious|novice)\s+[a-z]+|question|post|message|text|rant|ramble|essay|novel|wall\s+of\s+text|q)\s*(?=[.!?,]|$))"), "$1 "},
+      {std::regex(R"((^|[.!?,:]\s*)\s*(?:(?:a\s+|bit\s+of\s+a\s+)?(?:long|longish|lengthy)\s+(?:post|message|question|read|one)|wall\s+of\s+text)\s*,?\s*(?:sor+y|sry|apologies)\s*(?=[.!?,]|$))"), "$1 "},
+      {std::regex(R"((^|[.!?,:]\s*)\s*(?:sor+y|apologies)\s+in\s+advance\s*(?=[.!?,]|$))"), "$1 "},
       {std::regex(R"(\b(?:i'm|i\s+am)\s+trying\s+to\s+(?:catch|ride|capture)\s+(?:the\s+)?(?:trend\s+(?:changes?|reversals?|turns?)|reversals?|turns?|trends?|big\s+moves?)\s+(?:in|on|with)\b)"), " "},
       // "So I read somewhere that the 200 day moving average is the line in the sand": the average talked
       // about stays, as a name some rule must use.
