@@ -249,10 +249,32 @@ void read_gain_or_loss_exits(std::string& text, json::object& out) {
   if (text.find('%') == std::string::npos) return;
   static const std::string amount =
       R"((?:(?:at|on|with|for|after|when)\s+)?(?:an?\s+)?(\d+(?:\.\d+)?)\s*%\s*(profits?|gains?|up|loss(?:es)?|down)\b)";
+  // The amount ends the exit, or a stop follows it: "cover at a 3% profit with a 1.5% stop".
+  static const std::string amount_ends = R"((?=\s*(?:[.;!?,]|$|or\b|and\b|whichever\b|with\s+an?\s+\d+(?:\.\d+)?\s*%\s*(?:stop|sl)\b)))";
   static const std::regex exit_at(
-      R"(\b(?:sell|exit|get\s+out|close(?:\s+(?:it|the\s+trade|the\s+position))?|cover|out|take)\s+)" + amount +
-      R"((?:\s*[,/]?\s*(?:or|and)?\s*)" + amount + R"()?(?=\s*(?:[.;!?,]|$|or\b|and\b|whichever\b)))");
+      R"(\b(?:sell|exit|get\s+out|close(?:\s+(?:it|the\s+trade|the\s+position))?|cover(?:\s+(?:the|my)\s+short)?|out|take(?:\s+(?:the\s+)?profits?)?)\s+)" + amount +
+      R"((?:\s*[,/]?\s*(?:or|and)?\s*)" + amount + ")?" + amount_ends);
+  // "exit after 10 days or on a 6% gain", "cover when RSI < 30 or at a 3% profit": the amount as one
+  // more way out of the exit said before it in the sentence.
+  static const std::regex or_at(R"(\bor\s+)" + amount + amount_ends);
+  static const std::regex verb(R"(\b(?:(sell|exit|get\s+out|close|cover|out)|buy|short|long|enter|entry|go|get\s+in)\b)");
   std::smatch m;
+  for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, or_at);) {
+    const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
+    const auto size = static_cast<std::size_t>(m.length(0));
+    from = m[0].second;
+    const std::size_t sentence = text.find_last_of(".;!?", at) == std::string::npos ? 0 : text.find_last_of(".;!?", at) + 1;
+    const std::string before = text.substr(sentence, at - sentence);
+    bool exit_before = false;  // the last trading verb before the amount is an exit's
+    for (auto v = std::sregex_iterator(before.begin(), before.end(), verb); v != std::sregex_iterator(); ++v) exit_before = (*v)[1].matched;
+    if (!exit_before) continue;
+    const bool loss = m[2].str().rfind("loss", 0) == 0 || m[2] == "down";
+    const char* field = loss ? "stop_loss_pct" : "take_profit_pct";
+    if (out.contains(field) && out.at(field) != json::value(std::stod(m[1].str())))
+      throw StrategyParseError(std::string("two different values given for ") + field);
+    out[field] = std::stod(m[1].str());
+    blank(text, at, size);
+  }
   for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, exit_at);) {
     const auto at = static_cast<std::size_t>(m[0].first - text.cbegin());
     const auto size = static_cast<std::size_t>(m.length(0));

@@ -297,6 +297,8 @@ std::string normalized_text(std::string text) {
       // "when RSI drops below 30 he buys, and he sells once ...": a rule told of someone else, as one's own.
       {std::regex(R"(\b(?:he|she|they)\s+(?:(always|usually|just|then|only|also)\s+)?(buy|sell|short|cover|exit|go|get|enter|take)(?:s|es)?\b)"), "i $1 $2"},
       {std::regex(R"(\b(?:he|she|they)('ll|'d|\s+will|\s+would)\s+(?=buy|sell|short|cover|exit|go|get|enter|take)\b)"), "i$1 "},
+      // "golden x long, death x flat": a named cross, in chat.
+      {std::regex(R"(\b(golden|death)\s+x\b)"), "$1 cross"},
       // "golden cross (50/200)", "death cross (20/50 ema)": the pair's lengths after the name.
       {std::regex(R"(\b(golden|death)\s+cross\s*\(\s*(\d+)\s*[/,]\s*(\d+)\s*(smas?|emas?)?\s*\))"), "$2/$3 $4 $1 cross"},
       // "20 sma vs 100 sma", "ema 9 versus ema 21": a pair of one kind named for its cross.

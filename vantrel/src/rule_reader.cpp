@@ -45,6 +45,10 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     while (in(at(length), {"it", "them", "everything", "there"}) ||
            (at(length) == "the" && in(at(length + 1), {"trade", "position", "stock", "shares"})))
       length += at(length) == "the" ? 2 : 1;
+    // "cover the short", "close my long position": the trade an exit ends, named by its side.
+    if (role == Role::exit && in(at(length), {"the", "my", "a"}) && in(at(length + 1), {"short", "long"}) &&
+        !operand_start(at(length + 2)))
+      length += in(at(length + 2), {"position", "trade"}) ? 3 : 2;
     // "close it out", "close the position out".
     if (in(w, {"close", "closing"}) && length > 1 && at(length) == "out") ++length;
     // "I buy at the close": when a signal is read anyway, said at the end of the rule.
@@ -56,6 +60,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     // "I only want to buy ...": the wish is the verb's.
     if (at(k) == "want" && at(k + 1) == "to" && (in(at(k + 2), {"buy", "enter"}) || (at(k + 2) == "go" && at(k + 3) == "long")))
       return match(Role::only_entry, at(k + 2) == "go" ? 5 : 4);
+    // "only long while close > 200 sma", "only long above the 50 ema": the side, for a condition its entries meet.
+    if (at(k) == "long" && in(at(k + 1), {"while", "when", "if", "whenever", "above", "below", "over", "under"}))
+      return match(Role::only_entry, 2);
     // "only buy while ...", "only short when ...": the entry's own verb, for a condition every entry meets.
     if (in(at(k), {"take", "trade", "trades", "longs", "enter", "buy", "short", "go", "be", "want"})) {
       const bool buys = in(at(k), {"buy", "enter", "short"}) || (at(k) == "go" && in(at(k + 1), {"long", "short"}));
@@ -71,7 +78,13 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   }
   // "filter: rsi14 > 50", "trend filter - close > 200 sma": a condition every entry must meet, labelled.
   // The colon may also end the words the role is looked for in.
-  if (in(w, {"filter", "filters"}) && i + 1 < t.size() && in(t[i + 1], {":", "-", "="})) return RoleMatch{Role::filter, i, 2};
+  if (in(w, {"filter", "filters"}) && i + 1 < t.size() && in(t[i + 1], {":", "-", "="})) {
+    // "filter: only long while close > 200 sma": the label, then the filter said in words.
+    const RoleMatch inner = role_at(t, i + 2, end);
+    if (inner.at == i + 2 && (inner.role == Role::filter || inner.role == Role::only_entry))
+      return RoleMatch{Role::filter, i, 2 + inner.length};
+    return RoleMatch{Role::filter, i, 2};
+  }
   if (w == "filter" && in(prev, {"trend", "regime"}) && i + 1 < end && operand_start(t[i + 1])) return RoleMatch{Role::filter, i, 1};
   // "is", "would be", "will be": the words that name what a role is.
   const auto copula = [&](std::size_t k) -> std::size_t {
@@ -140,6 +153,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   // "open long when ...", "open a short if ...": an entry of that side.
   if (w == "open" && in(at(1), {"long", "short"}) && in(at(2), {"when", "if", "once", "on", "whenever", ":", "at", "->"}))
     return match(at(1) == "long" ? Role::long_entry : Role::short_entry, 2);
+  // "close my short position when ...": the trade closed, named by its side.
+  if (w == "close" && !close_noun && in(at(1), {"my", "the"}) && in(at(2), {"short", "long"})) return match(Role::exit, 1);
   if (w == "close" && !close_noun && (in(at(1), {"the", "it", "out", "everything", "positions"}) && !in(at(2), {"is", "crosses"})))
     return match(Role::exit, at(1) == "the" ? 3 : 2);
   if (w == "close" && in(at(1), {"when", "once", "if", "on"}) && (i == 0 || in(prev, {",", ".", "and", "then", "i", ":"})))
@@ -152,6 +167,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   // "= short entry", "long entry:", "short setup:": the role named as a noun.
   if (in(w, {"long", "short"}) && (in(at(1), {"entry", "entries"}) || (in(at(1), {"setup", "signal", "trigger"}) && i + 2 < t.size() && t[i + 2] == ":")))
     return match(w == "long" ? Role::long_entry : Role::short_entry, 2);
+  // "21 ema > 55 ema = long bias": a condition every entry of that side meets.
+  if (in(w, {"long", "short"}) && at(1) == "bias") return RoleMatch{Role::filter, i, 2};
   if (in(w, {"long", "longs"})) {
     if (in(prev, {"as", "so", "how", "too"}) || in(at(1), {"only", "term", "stretches", "time", "way", "run", "history", "setup", "strategy", "approach", "side"}))
       return {};
@@ -173,6 +190,11 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   // "I take the trade off once ..."
   if (w == "take" && in(at(1), {"the", "my"}) && in(at(2), {"trade", "position"}) && at(3) == "off") return match(Role::exit, 4);
   if (w == "in" && (i + 1 == end || in(at(1), {",", "."}))) return match(Role::entry, 1);
+  // "out when close < 50 sma, in when close > 50 sma": "in", opening a rule, as the entry.
+  if (w == "in" && in(at(1), {"when", "if", "once", "whenever"}) && (i == 0 || in(prev, {",", ".", ";", ":", "->", "and", "then"})))
+    return match(Role::entry, 1);
+  // "golden cross in death cross out": the entry after a named cross.
+  if (w == "in" && i >= 2 && t[i - 1] == "cross" && in(t[i - 2], {"golden", "death"})) return match(Role::entry, 1);
   return {};
 }
 
@@ -237,6 +259,46 @@ struct Clause {
 
 bool sentence_end(const std::string& t) { return t == "." || t == ";"; }
 
+// "no death-cross exit", "without a golden cross entry", "no exit on the death cross": a rule said
+// not to be a named cross. Gives the role and where the cross is named, or Role::none.
+std::pair<Role, std::size_t> named_cross_denied(const Tokens& t, std::size_t from, std::size_t to) {
+  std::size_t k = from;
+  while (k < to && in(t[k], {"but", "and", "so"})) ++k;
+  if (!(k < to && in(t[k], {"no", "without"}))) return {Role::none, 0};
+  ++k;
+  const auto role_noun = [&](std::size_t at) {
+    return at >= to ? Role::none
+           : in(t[at], {"exit", "exits"}) ? Role::exit
+           : in(t[at], {"entry", "entries"}) ? Role::entry
+                                             : Role::none;
+  };
+  const auto cross_at = [&](std::size_t at) {
+    while (at < to && in(t[at], {"a", "an", "the", "any"})) ++at;
+    return at + 1 < to && in(t[at], {"golden", "death"}) && in(t[at + 1], {"cross", "crossover"}) ? at : to;
+  };
+  // "no exit on the death cross"
+  if (const Role role = role_noun(k); role != Role::none && k + 1 < to && in(t[k + 1], {"on", "at"})) {
+    const std::size_t cross = cross_at(k + 2);
+    return cross + 2 == to ? std::pair(role, cross) : std::pair(Role::none, std::size_t{0});
+  }
+  // "no death-cross exit"
+  const std::size_t cross = cross_at(k);
+  if (cross == to || cross + 3 != to) return {Role::none, 0};
+  return {role_noun(cross + 2), cross};
+}
+
+// "The idea is a mean reversion short:", "my plan is a simple long:": the side of the trade, named
+// as a noun before the colon that opens the rules; the rules after it are clauses of their own.
+bool side_announced(const Tokens& t, std::size_t from, std::size_t colon) {
+  if (colon < from + 3 || !in(t[colon - 1], {"short", "long"}) || role_at(t, colon - 1, colon).role == Role::none) return false;
+  std::size_t article = colon - 1;
+  while (article > from && !in(t[article - 1], {"a", "an"})) {
+    if (--article + 4 < colon) return false;
+    if (is_trading_word(t[article]) || is_number(t[article]) || role_at(t, article, colon - 1).role != Role::none) return false;
+  }
+  return article > from;
+}
+
 // Splits the tokens into clauses: at sentence ends, at commas (not those that
 // continue a condition list with "and"/"or"), and before "and"/"then"/"but"
 // when a new rule starts there ("... under 25 and exit when ...").
@@ -261,7 +323,7 @@ std::vector<Clause> clauses_of(const Tokens& t) {
     if (t[i] == ":") {
       bool role_before = false;
       for (std::size_t k = begin; k < i; ++k) role_before = role_before || role_at(t, k, i).role != Role::none;
-      if (!role_before) {
+      if (!role_before || side_announced(t, begin, i)) {
         close(i);
         begin = i + 1;
       }
@@ -288,6 +350,27 @@ std::vector<Clause> clauses_of(const Tokens& t) {
         begin = i + 1;
       }
       continue;
+    }
+    // "golden cross in death cross out", "short death cross cover golden cross": the rules of named
+    // crosses in chat, one after the other without a comma.
+    if (i >= begin + 2 && t[i - 1] == "cross" && in(t[i - 2], {"golden", "death"})) {
+      const RoleMatch r = role_at(t, i, t.size());
+      if (r.role != Role::none && r.role != Role::filter) {
+        bool verb_before = false;
+        for (std::size_t k = begin; k + 2 < i && !verb_before; ++k) verb_before = role_at(t, k, i).role != Role::none;
+        const std::size_t after = i + r.length;
+        if (verb_before) {
+          close(i);
+          begin = i;
+          continue;
+        }
+        if (after + 1 < t.size() && in(t[after], {"golden", "death"}) && t[after + 1] == "cross") {
+          close(after);
+          begin = after;
+          i = after - 1;
+          continue;
+        }
+      }
     }
     // "buy rsi(14) < 30 sell rsi(14) > 70": a verb straight after a number starts a new rule.
     if (i > begin &&
@@ -317,6 +400,16 @@ std::vector<Clause> clauses_of(const Tokens& t) {
           next != Role::only_entry) {
         close(i);
         begin = i + 1;
+        continue;
+      }
+    }
+    // "buy the golden cross but without a death-cross exit": what the rule before is not, said after it.
+    if (in(t[i], {"and", "but"}) && i > begin) {
+      std::size_t e = i + 1;
+      while (e < t.size() && !in(t[e], {".", ";", ","})) ++e;
+      if (named_cross_denied(t, i, e).first != Role::none) {
+        close(i);
+        begin = i;
         continue;
       }
     }
@@ -455,6 +548,24 @@ Role names_role(const Tokens& t, std::size_t from, std::size_t to) {
   return Role::none;
 }
 
+// "I buy on pullbacks: when the close is under the 20-day EMA", "short rips: RSI(2) > 95": a word or two
+// naming the rule, defined by the condition after the colon. Returns where the definition starts, or 0.
+// The name may add nothing: no value, no comparison, no kind of market ("dips in an uptrend: ..."
+// stays refused).
+std::size_t definition_after_name(const Tokens& t, std::size_t from, std::size_t to) {
+  const std::size_t colon = std::find(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), ":") - t.begin();
+  if (colon == from || colon > from + 2 || colon + 1 >= to) return 0;
+  for (std::size_t k = from; k < colon; ++k)
+    if (is_trading_word(t[k]) || is_number(t[k]) || !unsupported_concept(t, k).empty() || named_only_when_unread(t[k]) ||
+        in(t[k], {"in", "during", "on", "at", "uptrend", "uptrends", "downtrend", "downtrends", "trend", "trends", "trending",
+                  "market", "markets", "bull", "bear", "strong", "weak", "only", "not", "no", "after", "before", "up", "down",
+                  "higher", "lower", "rising", "falling", "big", "small", "days", "weeks", "green", "red", "new"}))
+      return 0;
+  std::size_t defined = colon + 1;
+  while (defined < to && in(t[defined], {"when", "if", "once", "whenever"})) ++defined;
+  return defined < to ? defined : 0;
+}
+
 // "both are true", "all three hold", "these conditions are met": the rule's
 // condition is the conditions said just before it.
 bool joins_previous(const Tokens& t, std::size_t from, std::size_t to) {
@@ -579,7 +690,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     std::optional<std::pair<std::size_t, std::size_t>> also;  // "A -> buy if B": B joins A
     if (role.role != Role::none) {
       rc.role = role.role;
-      for (std::size_t k = role.at; rc.role == Role::only_entry && k < role.at + role.length; ++k)
+      for (std::size_t k = role.at; (rc.role == Role::only_entry || rc.role == Role::filter) && k < role.at + role.length; ++k)
         if (in(t[k], {"short", "long", "buy"})) rc.side = t[k] == "short" ? "short" : "long";
       // The condition is on the side of the role that holds words.
       std::size_t before_to = role.at;
@@ -810,35 +921,40 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           try {
             rc.condition = read_rule(from, to);
           } catch (const Unread&) {
-            // "buy the 20-day low break (close < 20-day low)": loose words of one idea, defined in the
-            // parentheses that end the rule. The definition replaces them.
-            const std::size_t open = std::find(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), "(") - t.begin();
-            // The loose words compare nothing and name no value the definition leaves out ("RSI < 30 on
-            // up days (close > open)" is two ideas, and stays refused).
-            const auto defined = [&](const std::string& w) {
-              return std::find(t.begin() + static_cast<std::ptrdiff_t>(open), t.begin() + static_cast<std::ptrdiff_t>(to), w) !=
-                     t.begin() + static_cast<std::ptrdiff_t>(to);
-            };
-            const bool one_idea = std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(open), [&](const std::string& w) {
-              return in(w, {"and", "or", "&", "+", "while", "but", "unless", "except", "row", "consecutive", "after", "before",
-                            ">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "than", "crosses", "cross", "between",
-                            "not", "no", "only", "up", "down", "higher", "lower", "rising", "falling"}) ||
-                     named_only_when_unread(w) ||
-                     ((is_number(w) || in(w, {"rsi", "macd", "sma", "ema", "ma", "atr", "bollinger", "bb", "band", "histogram",
-                                              "hist", "signal", "high", "low", "open"})) && !defined(w));
-            });
-            // Nor a concept the engine lacks ("gap up (open > yesterday's high)"): that stays refused by name.
-            bool concept_named = false;
-            for (std::size_t k = from; k < open; ++k) concept_named = concept_named || !unsupported_concept(t, k).empty();
-            // The parentheses opened there close at the end of the rule ("(RSI(2) < 10)" holds its own).
-            std::size_t closes_at = to;
-            for (std::size_t k = open, depth = 0; k < to && closes_at == to; ++k) {
-              if (t[k] == "(") ++depth;
-              if (t[k] == ")" && --depth == 0) closes_at = k;
+            if (const std::size_t definition = definition_after_name(t, from, to)) {
+              referents = before;
+              rc.condition = read_rule(definition, to);
+            } else {
+              // "buy the 20-day low break (close < 20-day low)": loose words of one idea, defined in the
+              // parentheses that end the rule. The definition replaces them.
+              const std::size_t open = std::find(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), "(") - t.begin();
+              // The loose words compare nothing and name no value the definition leaves out ("RSI < 30 on
+              // up days (close > open)" is two ideas, and stays refused).
+              const auto defined = [&](const std::string& w) {
+                return std::find(t.begin() + static_cast<std::ptrdiff_t>(open), t.begin() + static_cast<std::ptrdiff_t>(to), w) !=
+                       t.begin() + static_cast<std::ptrdiff_t>(to);
+              };
+              const bool one_idea = std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(open), [&](const std::string& w) {
+                return in(w, {"and", "or", "&", "+", "while", "but", "unless", "except", "row", "consecutive", "after", "before",
+                              ">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "than", "crosses", "cross", "between",
+                              "not", "no", "only", "up", "down", "higher", "lower", "rising", "falling"}) ||
+                       named_only_when_unread(w) ||
+                       ((is_number(w) || in(w, {"rsi", "macd", "sma", "ema", "ma", "atr", "bollinger", "bb", "band", "histogram",
+                                                "hist", "signal", "high", "low", "open"})) && !defined(w));
+              });
+              // Nor a concept the engine lacks ("gap up (open > yesterday's high)"): that stays refused by name.
+              bool concept_named = false;
+              for (std::size_t k = from; k < open; ++k) concept_named = concept_named || !unsupported_concept(t, k).empty();
+              // The parentheses opened there close at the end of the rule ("(RSI(2) < 10)" holds its own).
+              std::size_t closes_at = to;
+              for (std::size_t k = open, depth = 0; k < to && closes_at == to; ++k) {
+                if (t[k] == "(") ++depth;
+                if (t[k] == ")" && --depth == 0) closes_at = k;
+              }
+              if (!(one_idea && !concept_named && open >= from && open + 2 < to && closes_at == to - 1)) throw;
+              referents = before;
+              rc.condition = read_rule(open + 1, to - 1);
             }
-            if (!(one_idea && !concept_named && open >= from && open + 2 < to && closes_at == to - 1)) throw;
-            referents = before;
-            rc.condition = read_rule(open + 1, to - 1);
           }
           if (also) {
             ConditionReader more(t, also->first, also->second, referents, timeframe);
@@ -874,6 +990,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   std::optional<Announced> announced;
   for (const Clause& c : clauses)
     if (const Role role = announced_entry(t, c.begin, c.end); role != Role::none) announced = Announced{role, c.sentence};
+  // Rules said not to be a named cross ("no death-cross exit"): checked once all are read.
+  struct Denied {
+    std::size_t begin, end;
+    Role role;
+    json::array condition;
+  };
+  std::vector<Denied> denied;
   // The role of a loosely worded rule that the next words define precisely.
   bool loose = false, restating_next = false;
   Role defined_role = Role::none;
@@ -887,6 +1010,11 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       // "I wait for X; that's my filter": a state that must hold, not an event before the rule.
       read.back().role = named;
       read.back().after = false;
+      continue;
+    }
+    if (const auto [role, cross] = named_cross_denied(t, c.begin, c.end); role != Role::none) {
+      ConditionReader reader(t, cross, cross + 2, referents, timeframe);
+      denied.push_back({c.begin, c.end, role, reader.read()});
       continue;
     }
     const std::size_t marker = definition_marker(t, c.begin);
@@ -1176,6 +1304,14 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     };
     if (r.way == 0 || out.entry.empty() || !std::all_of(out.entry.begin(), out.entry.end(), trend_filter))
       refuse_words(t, r.begin, r.end, "a kind of market the rules do not spell out; say it as a condition, e.g. 'close above the 200-day SMA'");
+  }
+  for (const Denied& d : denied) {
+    const json::array& rules_of_role = d.role == Role::exit ? out.exit : out.entry;
+    const bool is_one = std::any_of(rules_of_role.begin(), rules_of_role.end(), [&](const json::value& alternative) {
+      return std::any_of(alternative.as_array().begin(), alternative.as_array().end(),
+                         [&](const json::value& c) { return json::value(c) == d.condition[0].as_array()[0]; });
+    });
+    if (is_one) refuse_words(t, d.begin, d.end, "said to be no rule, yet the rules have it");
   }
   // "long above the 200-day, otherwise flat": out as soon as the one state the entry asks for ends.
   for (const ReadClause& r : otherwise) {

@@ -1,0 +1,123 @@
+// How rules are put together in chat and in longer posts: named crosses as whole
+// rules, roles said by a word or by their place, and exits beside targets. Each
+// wording reads as the plain rule beside it; its near misses are refused.
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+#include "vantrel/strategy_llm_parser.hpp"
+
+namespace rule_structure_wording {
+
+namespace json = boost::json;
+
+struct Wording {
+  const char* written;
+  const char* plain;  // the same strategy in the reader's plainest words
+};
+
+class ReadsAsThePlainRule : public testing::TestWithParam<Wording> {};
+
+TEST_P(ReadsAsThePlainRule, GivesTheSameStrategy) {
+  const json::object written = vantrel::parse_strategy(json::value(GetParam().written));
+  const json::object plain = vantrel::parse_strategy(json::value(GetParam().plain));
+  EXPECT_EQ(written, plain) << json::serialize(written) << "\n" << json::serialize(plain);
+}
+
+class RefusedStructure : public testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedStructure, IsRefused) {
+  EXPECT_THROW(vantrel::parse_strategy(json::value(GetParam())), vantrel::StrategyParseError) << GetParam();
+}
+
+#define GOLDEN "the 50-day SMA crosses above the 200-day SMA"
+#define DEATH "the 50-day SMA crosses below the 200-day SMA"
+
+const Wording named_crosses[] = {
+    // The named cross with its role after it, the rules one after the other without a comma.
+    {"spy golden cross in death cross out", "SPY: buy when " GOLDEN ", sell when " DEATH "."},
+    {"dia golden cross entry death cross exit, 1% comms", "DIA: buy when " GOLDEN ", sell when " DEATH ". commission 1%"},
+    {"xlk daily golden x long death x flat", "XLK daily: buy when " GOLDEN ", sell when " DEATH "."},
+    // The role before each cross.
+    {"iwm short death cross cover golden cross sl 5%", "IWM: short when " DEATH ", cover when " GOLDEN ". 5% stop."},
+    {"nke buy golden cross sell death cross", "NKE: buy when " GOLDEN ", sell when " DEATH "."},
+    // The exit said not to be the death cross: only the way out given counts.
+    {"NKE: buy the golden cross, no death-cross exit, sell after 40 bars.", "NKE: buy when " GOLDEN ". Sell after 40 bars."},
+    {"NKE: buy the golden cross but without a death cross exit; 8% trailing stop.",
+     "NKE: buy when " GOLDEN ". 8% trailing stop."},
+    {"NKE: buy the golden cross. No exit on the death cross, just a 10% target.",
+     "NKE: buy when " GOLDEN ". 10% target."},
+};
+INSTANTIATE_TEST_SUITE_P(NamedCrosses, ReadsAsThePlainRule, testing::ValuesIn(named_crosses));
+
+const char* const named_crosses_unclear[] = {
+    // A cross with no role of its own next to a rule, or a role with no cross.
+    "qqq golden cross in death cross",
+    "qqq golden cross in rsi out",
+    // Said to be no exit, yet written as the exit.
+    "DIA: buy the golden cross. No death cross exit: sell when " DEATH ".",
+    "DIA golden cross in death cross out, no death cross exit",
+};
+INSTANTIATE_TEST_SUITE_P(NamedCrossesUnclear, RefusedStructure, testing::ValuesIn(named_crosses_unclear));
+
+const Wording roles_in_chat[] = {
+    // "in" and "out" opening a rule are the entry and the exit.
+    {"ORCL daily: out when close < 20 EMA, in when close > 20 EMA.",
+     "ORCL daily: buy when close > 20 EMA, sell when close < 20 EMA."},
+    {"orcl: in if rsi(2) < 10, out if rsi(2) > 70", "ORCL: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    // A side's bias is a condition of every entry of that side.
+    {"MSFT: 50 sma > 200 sma = long bias; buy when rsi(14) crosses above 40. sell when rsi(14) > 70.",
+     "MSFT: buy when 50 sma > 200 sma and rsi(14) crosses above 40. sell when rsi(14) > 70."},
+    {"AMD: short bias when close < 100 sma. short when rsi(14) crosses below 60. cover when rsi(14) < 30.",
+     "AMD: short when close < 100 sma and rsi(14) crosses below 60. cover when rsi(14) < 30."},
+    // A labelled filter said in words, and the side with its condition.
+    {"ko daily. filter: only long while close > 100 sma. entry: rsi(3) < 15. exit: rsi(3) > 60.",
+     "KO: buy when close > 100 sma and rsi(3) < 15. sell when rsi(3) > 60."},
+    {"ko: only long above the 200 ema. buy when rsi(3) < 15. sell when rsi(3) > 60.",
+     "KO: buy when close > 200 ema and rsi(3) < 15. sell when rsi(3) > 60."},
+    // A word or two naming the entry, defined after the colon.
+    {"I buy Pepsi on dips: when RSI(5) drops under 20. I sell when RSI(5) gets above 60.",
+     "PEP: buy when RSI(5) crosses below 20, sell when RSI(5) crosses above 60."},
+    // The side named as a noun before the colon that opens the rules.
+    {"TSLA: the plan is a simple short: when RSI(7) climbs above 80 I short, and I cover when it falls under 40.",
+     "TSLA: short when RSI(7) crosses above 80, cover when RSI(7) crosses below 40."},
+};
+INSTANTIATE_TEST_SUITE_P(RolesInChat, ReadsAsThePlainRule, testing::ValuesIn(roles_in_chat));
+
+const char* const roles_in_chat_unclear[] = {
+    // A bias with no condition, or against the side of the entry.
+    "AMD: long bias. buy when rsi(14) < 30. sell after 5 bars.",
+    "MSFT: 50 sma > 200 sma = long bias; short when rsi(14) crosses below 60. cover after 5 bars.",
+    // "in" that is no entry: staying in names no way in.
+    "ORCL daily: out when close < 50 SMA, stay in when close > 50 SMA.",
+    // A name that adds to the definition: a kind of market, a size of move.
+    "I buy Pepsi on dips in an uptrend: when RSI(5) drops under 20. I sell when RSI(5) gets above 60.",
+    "I buy Pepsi on big red days: when RSI(5) drops under 20. I sell when RSI(5) gets above 60.",
+    // The side announced is not the side traded.
+    "TSLA: the plan is a simple short: when RSI(7) climbs above 80 I buy, and I sell when it falls under 40.",
+};
+INSTANTIATE_TEST_SUITE_P(RolesInChatUnclear, RefusedStructure, testing::ValuesIn(roles_in_chat_unclear));
+
+const Wording exits_beside_targets[] = {
+    // A gain or a stop as one more way out of the exit said before it.
+    {"Buy KO when RSI(2) < 10. Sell after 5 days or on a 4% gain.", "Buy KO when RSI(2) < 10. Sell after 5 days. 4% target."},
+    {"Short TSLA when RSI(14) > 75. Cover when RSI(14) < 50 or at a 6% profit.",
+     "Short TSLA when RSI(14) > 75. Cover when RSI(14) < 50. Take profit 6%."},
+    {"Short TSLA when RSI(14) > 75. Cover at a 5% profit with a 2% stop.",
+     "Short TSLA when RSI(14) > 75. Take profit 5%, stop 2%."},
+    {"Buy KO when RSI(2) < 10. Take profit at a 3% gain.", "Buy KO when RSI(2) < 10. Take profit 3%."},
+    // The trade an exit closes, named by its side.
+    {"Short XLE when RSI(14) crosses below 70. Cover the short after 10 bars or at a 2% stop.",
+     "Short XLE when RSI(14) crosses below 70. Cover after 10 bars. Stop 2%."},
+    {"Short XLE when RSI(14) crosses below 70. Close my short position when RSI(14) < 40.",
+     "Short XLE when RSI(14) crosses below 70. Cover when RSI(14) < 40."},
+};
+INSTANTIATE_TEST_SUITE_P(ExitsBesideTargets, ReadsAsThePlainRule, testing::ValuesIn(exits_beside_targets));
+
+const char* const exits_beside_targets_unclear[] = {
+    // The gain after an entry, or a move within a day, is no target.
+    "Buy KO when RSI(2) < 10 or on a 4% gain. Sell after 5 days.",
+    "Buy KO when RSI(2) < 10. Sell after 5 days or on a 4% gain in a day.",
+};
+INSTANTIATE_TEST_SUITE_P(ExitsBesideTargetsUnclear, RefusedStructure, testing::ValuesIn(exits_beside_targets_unclear));
+
+}  // namespace rule_structure_wording
