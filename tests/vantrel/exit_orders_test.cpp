@@ -91,6 +91,15 @@ const Orders orders[] = {
     // The ATR of the stop named with its length after the multiple.
     {"with a stop at 3 times that same 10-day ATR", R"({"stop_loss_atr":3.0,"atr_period":10.0})"},
     {"stop at 2x the 20-period ATR", R"({"stop_loss_atr":2.0,"atr_period":20.0})"},
+    // A trailing stop's chat label.
+    {"tsl 5%", R"({"trailing_stop_pct":5.0})"},
+    {"3% tsl, sl 6%", R"({"stop_loss_pct":6.0,"trailing_stop_pct":3.0})"},
+    // The ATR named before the first order is the unit of the next order's multiple in the phrase.
+    {"ATR(10) stop 2.5x, target 5x", R"({"stop_loss_atr":2.5,"take_profit_atr":5.0,"atr_period":10.0})"},
+    {"atr target 4x and stop 2x", R"({"stop_loss_atr":2.0,"take_profit_atr":4.0})"},
+    // N is the ATR in turtle speak, where the ATR is named.
+    {"2N stop (ATR 20)", R"({"stop_loss_atr":2.0,"atr_period":20.0})"},
+    {"stop 1.5 N, ATR length 10", R"({"stop_loss_atr":1.5,"atr_period":10.0})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Words, ReadsExitOrders, testing::ValuesIn(orders));
@@ -186,7 +195,9 @@ TEST(ExitOrders, AnOrderSaidToBeAbsentIsNoneAndMustNotBeGiven) {
 // to, or two numbers wanting one label, is refused.
 TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
   for (const char* words :
-       {"stop 3% target", "tp 3% sl", "3% stop loss 4%", "sl 2 3% tp 4%", "stop 2x ATR target", "sl/stop 2%/3%"}) {
+       {"stop 3% target", "tp 3% sl", "3% stop loss 4%", "sl 2 3% tp 4%", "stop 2x ATR target", "sl/stop 2%/3%",
+        // A multiple with no ATR named before it in the phrase, or N where no ATR is named.
+        "stop 2.5x, target 5x", "2N stop", "ATR(10) stop 2.5x. Target 5x."}) {
     const std::string prompt = rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
@@ -233,6 +244,14 @@ TEST(ExitOrders, AnATRStopWithoutLengthBesideAnotherATRIsRefused) {
       vantrel::parse_strategy(json::value("Buy SPY when RSI(14) < 30, sell when ATR(14) > 2.5. Stop 2x ATR."));
   EXPECT_EQ(got.at("atr_period"), json::value(14));
   EXPECT_EQ(got.at("stop_loss_atr"), json::value(2.0));
+  // The usual ATR(14) in a rule beside another length: the stop's plain ATR is the usual one.
+  const json::object both = vantrel::parse_strategy(
+      json::value("Buy SPY when ATR(14) < ATR(50) and RSI(14) < 30, sell when RSI(14) > 70. 1.5 ATR stop."));
+  EXPECT_EQ(both.at("atr_period"), json::value(14));
+  EXPECT_EQ(both.at("stop_loss_atr"), json::value(1.5));
+  EXPECT_THROW(vantrel::parse_strategy(
+                   json::value("Buy SPY when ATR(20) < ATR(50) and RSI(14) < 30, sell when RSI(14) > 70. 1.5 ATR stop.")),
+               vantrel::StrategyParseError);
 }
 
 }  // namespace

@@ -141,6 +141,27 @@ const Phrasing phrasings[] = {
     {"0.05% comms per side", R"({"commission_pct":0.05})"},
     {"exit at the close of the next bar", R"({"exit_after_bars":1})"},
     {"get out on the following session's close", R"({"exit_after_bars":1})"},
+    // A share per trade after the account, or put into each trade; a slip in "equity" or "account".
+    {"10k acct 20% per trade", R"({"initial_capital":10000,"position_size_pct":20})"},
+    {"I have a 30k account and want to put 25% into each trade", R"({"initial_capital":30000,"position_size_pct":25})"},
+    {"put 15% in each trade", R"({"position_size_pct":15})"},
+    {"10% of equtiy per trade", R"({"position_size_pct":10})"},
+    {"5% of the acount per trade", R"({"position_size_pct":5})"},
+    // The account said loosely, put into the account, or the money used ending a phrase.
+    {"I'll put 20k into the account", R"({"initial_capital":20000})"},
+    {"I'd deposit 40k in my account", R"({"initial_capital":40000})"},
+    {"I manage a small account, about 20k", R"({"initial_capital":20000})"},
+    {"Use $10k, which is my whole test account", R"({"initial_capital":10000})"},
+    {"backtest it with $20,000", R"({"initial_capital":20000})"},
+    {"using $15k", R"({"initial_capital":15000})"},
+    // Holding time in days cut short.
+    {"hold 5d", R"({"exit_after_bars":5})"},
+    {"exit after 3 d", R"({"exit_after_bars":3})"},
+    {"exit afer 15 bars", R"({"exit_after_bars":15})"},
+    // A number between two cost labels goes with the one that has none.
+    {"$2 comms 2bp slip", R"({"commission_per_trade":2,"slippage_pct":0.02})"},
+    {"commission 0.1% slippage 0.05%", R"({"commission_pct":0.1,"slippage_pct":0.05})"},
+    {"slippage 0.05% commission 0.1%", R"({"commission_pct":0.1,"slippage_pct":0.05})"},
     // The side said on its own agrees with the settings_rules.
     {"long only", R"({})"},
     {"Long-only.", R"({})"},
@@ -192,7 +213,11 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             "commission 0.1% round trip", "$5 round-turn commission", "1 bp comm rt",
                             // Dollars put into each trade are no account, and no size the backtest has.
                             "commission 0.1%, slippage 0.05%. Actually 0.02%.",
-                            "I'd put $5,000 in each trade", "I'd put $5,000 on it", "qty 10%", "with 25k shares of volume"}) {
+                            "I'd put $5,000 in each trade", "I'd put $5,000 on it", "qty 10%", "with 25k shares of volume",
+                            // Thousands put into each trade, used per trade, or a loss per trade after the account.
+                            "I'll put 20k into each trade", "use $10k per trade", "10k acct, lose 2% per trade",
+                            // A day count cut short that is a length, not a holding time.
+                            "hold while close > 5d high"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

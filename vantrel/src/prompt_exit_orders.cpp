@@ -60,7 +60,8 @@ const std::string exit_every_trade =
 const std::string exit_atrs =
     R"(\s*(?:x|times)?\s*(?:(?:the|that|this|its)\s+)?(?:same\s+)?(?:(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?|(?=\d+\s*-?\s*(?:periods?|bars?|days?|candles?|sessions?)\s+(?:atr|average\s+true\s+range)\b)))";
 
-const std::string trail_label = R"((\btrail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?))";
+// "tsl 5%": the chat label of a trailing stop.
+const std::string trail_label = R"((\b(?:trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?|tsl)))";
 const std::string stop_label_first = R"((\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)))";
 const std::string stop_label_after = R"(((?:stop[- ]?loss|stop|sl)\b))";
 const std::string atr_stop_label = R"((\b(?:stop(?:[- ]?loss)?|stop(?:\s+out)?|sl)))";
@@ -74,9 +75,9 @@ const std::string times_after = R"(\s*(?:x|times)\b(?!\s*(?:the\s+)?(?:atr|avera
 const std::vector<ExitPattern>& exit_patterns() {
   const auto re = [](const std::string& s) { return std::regex(s); };
   static const std::vector<ExitPattern> patterns{
-      {"trailing_stop_pct", "trail",
+      {"trailing_stop_pct", "trail|tsl",
        re(exit_lead + trail_label + R"(\s*(?:of|at|by|:|=)?\s*)" + exit_about + exit_number + R"(\s*%)" + exit_every_trade), 2, 1, 0},
-      {"trailing_stop_pct", "trail", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + trail_label + exit_every_trade), 1, 2, 0},
+      {"trailing_stop_pct", "trail|tsl", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + trail_label + exit_every_trade), 1, 2, 0},
       {"stop_loss_pct", "stop|sl",
        re(exit_lead + stop_label_first + label_to_number + exit_about + R"((?:-\s*)?)" + exit_number +
           R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?)" + exit_every_trade),
@@ -371,6 +372,15 @@ void read_exit_orders(std::string& text, json::object& out) {
       blank(text, at, size);
     }
   }
+  // "2N stop": N is the ATR in the turtle traders' words, read so where the prompt names the ATR.
+  static const std::regex turtle_n(R"(\b(\d+(?:\.\d+)?)\s*n\s+(stop(?:[- ]?loss)?|sl|target|tp)\b|\b(stop(?:[- ]?loss)?|sl|target|tp)\s*(?:of|at|:|=|is)?\s*(\d+(?:\.\d+)?)\s*n\b)");
+  if (text.find("atr") != std::string::npos || text.find("average true range") != std::string::npos)
+    text = std::regex_replace(text, turtle_n, "$1$3 $4 atr $2");
+  // "ATR(10) stop 2.5x, target 5x": the ATR named before the first order is the unit of the multiple of
+  // the next one, in the same phrase.
+  static const std::regex shared_atr(
+      R"((\b(?:atr|average\s+true\s+range)(?:\s*\(\s*\d+\s*\))?\s*(?:stop(?:[- ]?loss)?|sl|target|tp)\s*(?:of|at|:|=|is)?\s*\d+(?:\.\d+)?\s*(?:x|times)\s*,?\s*(?:and\s+)?(?:(?:a|the)\s+)?(?:stop(?:[- ]?loss)?|sl|target|tp)\s*(?:of|at|:|=|is)?\s*\d+(?:\.\d+)?\s*(?:x|times))\b(?!\s*(?:the\s+)?(?:atr|average)))");
+  if (text.find("atr") != std::string::npos) text = std::regex_replace(text, shared_atr, "$1 atr");
   const std::vector<Claim> claims = claims_in(text);
   std::map<std::size_t, std::vector<const Claim*>> by_number;  // in the order written
   for (const Claim& c : claims) by_number[c.number_at].push_back(&c);

@@ -250,10 +250,10 @@ void read_settings(std::string& text, json::object& out) {
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
   static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d{1,3}(?:,\d{3})+|\d+(?:\.\d+)?)\s*(k)?\s*(?:shares?|shs|shrs?|sh)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
   static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|acct|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|positions?\b(?!\s+(?:size|of)\b))|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
-  // "10% per trade", "put 20% on each trade": a share per trade as a phrase of its own or after a verb
-  // of sizing; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
+  // "10% per trade", "put 20% into each trade", "10k acct 20% per trade": a share per trade as a phrase
+  // of its own, after a verb of sizing or after the account; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
   static const std::regex share_per_trade(
-      R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|account|cash)\s+)?(?:per|a|each|every|on\s+(?:each|every|a))\s+(?:trade|position)\b(?=\s*(?:[.,;)]|$)))");
+      R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going|acct|account)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|account|cash)\s+)?(?:per|a|each|every|(?:on|in|into|for)\s+(?:each|every|a))\s+(?:trade|position)\b(?=\s*(?:[.,;)]|$)))");
   static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
   // "trade a quarter of my equity", "a tenth of the account": a share of the equity in words.
   // "about a third of my account in, let's say 33%": a percent that restates the words says it exactly.
@@ -265,10 +265,11 @@ void read_settings(std::string& text, json::object& out) {
       R"(|\bstart(?:ing)?\s+(?:the\s+|my\s+)?(?:account|capital|balance|equity)\s+(?:at|with|of)\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
       R"(|\baccount\s+(?:with|of)\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
       R"(|\b(?:capital|account(?:\s+size)?|acct)\s*(?:of|:|=|is)?\s*(\d+(?:\.\d+)?)\s*(k|m)\b)");
-  static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?:\s*per\s+(?:trade|order|side))?))");
+  // "$2 comms 2bp slip": a number between two labels goes with the one after it when that one has none.
+  static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?!\s*(?:of\s+|in\s+)?(?:slippage|slip)\b(?!\s*(?:of|:|=|is|are)?\s*[~$]?\s*\d))(?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+(?:in\s+)?(?:commissions?|comms?|fees?)\b)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex no_commission(LEAD R"(\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero\s+(?:commissions?|fees))\b)");
-  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:some\s+)?(?:slippage|slip)\s*(?:on\s+(?:it\s+|this\s+)?)?(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT ")");
+  static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:some\s+)?(?:slippage|slip)\s*(?:on\s+(?:it\s+|this\s+)?)?(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?!\s*(?:of\s+|in\s+)?(?:commissions?|comms?|fees?)\b(?!\s*(?:of|:|=|is|are)?\s*[~$]?\s*\d))))");
   static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+(?:slippage|slip)\b)");
 
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
@@ -300,6 +301,11 @@ void read_settings(std::string& text, json::object& out) {
     once("stop_loss_pct", to_number(m[2]));
   });
   read_exit_orders(text, out);
+  // "slippage 0.05% commission 0.1%": a cost's label with its number after it, then another label with
+  // its own number: the first number is the first label's, never the second's (a comma keeps it so).
+  static const std::regex label_then_number(
+      R"(\b((?:slippage|slip|commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*(?:(?:about|around|roughly|~)\s*)?\d+(?:\.\d+)?\s*(?:%|bps?|basis\s+points?))(?=\s+(?:slippage|slip|commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*[~$]?\s*\d))");
+  if (text.find("slip") != std::string::npos) text = std::regex_replace(text, label_then_number, "$1 ,");
   consume(text, {"comm", "fee"}, commission_pct, [&](const std::smatch& m) {
     once("commission_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
@@ -420,13 +426,14 @@ void read_settings(std::string& text, json::object& out) {
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
   });
-  // "I'd put in $200,000": the money put into the account (an amount put "in each trade" is no account).
+  // "I'd put in $200,000", "I'll put 20k into the account": the money put into the account (an amount put "in each trade" is no account).
   static const std::regex put_in(
-      R"(\b(?:i'd|i\s+would|i'll|i\s+will|i)\s+(?:put|invest|deposit)\s+(?:in\s+)?\$\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m)\b)?(?!\s*(?:in|on|per|into|for|a)\s+(?:each|every|a|the|it|trade|position)))");
+      R"(\b(?:i'd|i\s+would|i'll|i\s+will|i)\s+(?:put|invest|deposit)\s+(?:in\s+)?(?:\$\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m)\b)?|(\d+(?:\.\d+)?)\s*(k|m)\b)(?:\s+(?:in|into)\s+(?:the|my)\s+(?:account|acct)\b|(?!\s*(?:in|on|per|into|for|a)\s+(?:each|every|a|the|it|trade|position))))");
   consume(text, {"put", "invest", "deposit"}, put_in, [&](const std::smatch& m) {
-    double amount = to_number(m[1]);
-    if (m[2] == "k") amount *= 1e3;
-    if (m[2] == "m") amount *= 1e6;
+    double amount = to_number(first_of(m, {1, 3}));
+    const std::string scale = first_of(m, {2, 4});
+    if (scale == "k") amount *= 1e3;
+    if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
   });
   // "... and use all of it": every trade takes all the equity.
@@ -446,9 +453,11 @@ void read_settings(std::string& text, json::object& out) {
   // "20k, $2/trade": an amount in thousands standing as a phrase of its own is the account.
   // The punctuation around it stays: it still parts the phrases.
   // "$50k", "$ 200 k", "$1.5m": in dollars too.
-  static const std::regex thousands(R"((?:^|[.,;:])\s*((?:\$\s*)?(\d+(?:\.\d+)?)\s*k|\$\s*(\d+(?:\.\d+)?)\s*m)\b(?=\s*(?:[.,;]|$)))");
-  consume(text, {"k", "m"}, thousands, [&](const std::smatch& m) {
-    once("initial_capital", m[2].matched ? to_number(m[2]) * 1e3 : to_number(m[3]) * 1e6);
+  // "about 20k", "use $10k, which is my whole account", "with $20,000." too.
+  static const std::regex thousands(
+      R"((?:^|[.,;:]|\b(?:use|using|with)\b)\s*((?:(?:about|around|roughly|approximately|~)\s*)?(?:(?:\$\s*)?(\d+(?:\.\d+)?)\s*k|\$\s*(\d+(?:\.\d+)?)\s*m|\$\s*(\d{1,3}(?:,\d{3})+|\d{4,}))\b(?:\s*,?\s*which\s+is\s+(?:my|the)\s+(?:whole|entire|total|full)\s+(?:test\s+)?(?:account|acct|capital|bankroll))?)(?=\s*(?:[.,;]|$)))");
+  consume(text, {"k", "m", "$"}, thousands, [&](const std::smatch& m) {
+    once("initial_capital", m[2].matched ? to_number(m[2]) * 1e3 : m[3].matched ? to_number(m[3]) * 1e6 : to_number(m[4]));
     blank(text, static_cast<std::size_t>(m[1].first - text.cbegin()), static_cast<std::size_t>(m.length(1)));
     return false;
   });
@@ -478,6 +487,10 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
 
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
   read_atr_length(text, timeframe, out);
+  // "hold 5d", "exit after 3 d": a holding time in days, cut short ("a 5d high" stays a length).
+  static const std::regex days_cut_short(R"(\b((?:hold(?:ing)?|keep|after)(?:\s+(?:it|them))?(?:\s+for)?\s+\d+)\s*d\b(?!\s*(?:-|high|low|sma|ema|ma\b|rsi|atr|avg|average|moving)))");
+  if (text.find("hold") != std::string::npos || text.find("keep") != std::string::npos || text.find("after") != std::string::npos)
+    text = std::regex_replace(text, days_cut_short, "$1 days");
   // "exit 3 bars", "exit: 12 bars", "out 6 candles", and "max 15 bars" or "12 bars max" as a phrase of its own:
   // chat shorthand for a holding time in bars.
   static const std::regex exit_bars(

@@ -113,12 +113,14 @@ bool letter_doubled_or_dropped(const std::string& a, const std::string& b) {
 std::string mend_slips(const std::string& text) {
   static const char* const keywords[] = {"trailing", "commission", "commissions", "slippage", "bollinger",
                                          "exponential", "average", "moving", "histogram", "position", "target", "profit",
-                                         "relative", "strength", "deviations", "standard", "previous", "length", "period"};
+                                         "relative", "strength", "deviations", "standard", "previous", "length", "period",
+                                         "equity", "account"};
   // Short words are mended only for two neighbouring letters swapped ("clsoe", "wehn"): a letter
   // changed, added or dropped too often makes another word ("then", "loss", "sel"). The side of a
   // trade is mended the same way ("shrot", "lnog"): no word a trader writes is those letters swapped.
   static const char* const short_keywords[] = {"close", "closes", "when", "than", "cross", "crosses", "above",
-                                               "below", "under", "stop", "price", "high", "loss", "short", "long", "back"};
+                                               "below", "under", "stop", "price", "high", "loss", "short", "long", "back",
+                                               "after"};
   // The comparison words take a letter doubled or dropped too ("bellow", "crossses", "abve", "undr").
   static const char* const comparison_words[] = {"crosses", "cross", "above", "below", "under"};
   static const std::regex word(R"([a-z]{4,})");
@@ -158,6 +160,9 @@ std::string mend_slips(const std::string& text) {
   // which no trader writes meaning anything else.
   static const std::regex swapped_short(R"(\b(?:teh|hte)\b)");
   out = std::regex_replace(out, swapped_short, "the");
+  // "exit afer 15 bars": no trader writes these meaning anything but "after".
+  static const std::regex slipped_after(R"(\b(?:afer|aftr|afte)\b)");
+  out = std::regex_replace(out, slipped_after, "after");
   static const std::regex swapped_and(R"(\badn\b)");
   return std::regex_replace(out, swapped_and, "and");
 }

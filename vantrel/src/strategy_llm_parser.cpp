@@ -96,16 +96,24 @@ json::object read_strategy(const json::value& prompt) {
     throw StrategyParseError(
         "no exit found: give an exit rule (e.g. 'sell when RSI rises above 70'), a stop loss, a take profit, a "
         "trailing stop or a time exit");
-  // "sell when ATR(10) > 2.5 ... a 2x ATR stop": the stop's ATR may be that one or the usual 14 bars.
-  if ((settings.contains("stop_loss_atr") || settings.contains("take_profit_atr")) && !settings.contains("atr_period"))
+  // "sell when ATR(10) > 2.5 ... a 2x ATR stop": the stop's ATR may be that one or the usual 14 bars. Beside
+  // a rule's ATR(14) ("ATR(14) < ATR(50) ... 1.5 ATR stop"), the usual one is the one written plainly.
+  if ((settings.contains("stop_loss_atr") || settings.contains("take_profit_atr")) && !settings.contains("atr_period")) {
+    const json::object* other = nullptr;
+    bool usual = false;
     for (const json::array* rule : {&rules.entry, &rules.exit})
       for (const json::value& alternative : *rule)
         for (const json::value& c : alternative.as_array())
           for (const char* side : {"left", "right"})
-            if (const json::object& o = c.at(side).as_object(); o.at("indicator") == "atr" && o.at("period") != json::value(14))
-              throw StrategyParseError("the rules use ATR(" + json::serialize(o.at("period")) +
-                                       ") and the ATR stop or target gives no length: write it, e.g. '2x ATR(" +
-                                       json::serialize(o.at("period")) + ") stop' or 'ATR length 14'");
+            if (const json::object& o = c.at(side).as_object(); o.at("indicator") == "atr") {
+              if (o.at("period") == json::value(14)) usual = true;
+              else other = &o;
+            }
+    if (other && !usual)
+      throw StrategyParseError("the rules use ATR(" + json::serialize(other->at("period")) +
+                               ") and the ATR stop or target gives no length: write it, e.g. '2x ATR(" +
+                               json::serialize(other->at("period")) + ") stop' or 'ATR length 14'");
+  }
   refuse_impossible(rules.entry, "entry");
   refuse_impossible(rules.exit, "exit");
   // "sell 20sma > 50sma ... and sell 20sma > 50sma", "exit after 20 bars, or earlier if it hits": a
