@@ -81,4 +81,105 @@ const char* const slips_that_make_other_words[] = {
 };
 INSTANTIATE_TEST_SUITE_P(SlipsThatMakeOtherWords, RefusedIndicatorWording, testing::ValuesIn(slips_that_make_other_words));
 
+const Wording band_settings[] = {
+    // The length and the width in a row after the band's name, or set off by commas.
+    {"XLF: buy when close crosses below bb lower 20 2.5, sell when close crosses above the middle band.",
+     "XLF: buy when the close crosses below the lower band (20, 2.5), sell when the close crosses above the middle band (20, 2.5)."},
+    {"XLF: buy when close < lower band 30/2, sell when close > middle band.",
+     "XLF: buy when the close is below the lower band (30, 2), sell when the close is above the middle band (30, 2)."},
+    {"XLF: when the close drops below the lower Bollinger band, 30 and 2.5, I buy. I sell when it rises above the middle band.",
+     "XLF: buy when the close crosses below the lower band (30, 2.5). Sell when the close crosses above the middle band (30, 2.5)."},
+    // A width alone: the usual length of 20.
+    {"XLF: buy when the close is below the lower Bollinger band with a width of 3. Sell when the close is above the middle band.",
+     "XLF: buy when the close is below the lower band (20, 3). Sell when the close is above the middle band (20, 3)."},
+    {"XLF: buy when the close is below the lower band (width 2.5). Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (20, 2.5). Sell after 5 days."},
+    {"XLF: buy when the close is below the lower band with 2.5 standard deviations. Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (20, 2.5). Sell after 5 days."},
+    // Both named, joined by "and a".
+    {"XLF: buy when the close is below the lower Bollinger band with 30 periods and a width of 2.5. Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
+};
+INSTANTIATE_TEST_SUITE_P(BandSettings, ReadsLikeThePlainIndicator, testing::ValuesIn(band_settings));
+
+const char* const band_settings_unclear[] = {
+    // A second number that is no width, and a width alone beside bands of another width.
+    "XLF: buy when close < lower band 20 8. Sell after 5 days.",
+    "XLF: buy when close < lower band (20, 2) and close < upper band with a width of 3. Sell after 5 days.",
+};
+INSTANTIATE_TEST_SUITE_P(BandSettingsUnclear, RefusedIndicatorWording, testing::ValuesIn(band_settings_unclear));
+
+const Wording macd_settings[] = {
+    // The three lengths after "using" or "with", or called the usual ones.
+    {"AMD: buy when the MACD, using 8, 17 and 9, crosses above its signal line. Sell when it crosses below the signal line.",
+     "AMD: buy when the MACD(8,17,9) line crosses above the signal line. Sell when the MACD(8,17,9) line crosses below the signal line."},
+    {"AMD daily. I use a MACD with 8, 17, 9 settings. Buy when the MACD line crosses above zero, sell when it crosses below zero.",
+     "AMD: buy when the MACD(8,17,9) line crosses above zero, sell when the MACD(8,17,9) line crosses below zero."},
+    {"AMD: buy when the MACD line crosses above the signal line, default 8 17 9. Sell when it crosses below the signal line.",
+     "AMD: buy when the MACD(8,17,9) line crosses above the signal line. Sell when the MACD(8,17,9) line crosses below the signal line."},
+    {"I trade AMD and use MACD with the default settings (8, 17, 9). Buy when the MACD line crosses above the signal "
+     "line; sell when it crosses below.",
+     "AMD: buy when the MACD(8,17,9) line crosses above the signal line; sell when it crosses below."},
+    // The lengths said with the name again, after the part.
+    {"AMD: buy when the MACD histogram with MACD (8, 17, 9) turns positive, sell when it turns negative.",
+     "AMD: buy when the MACD(8,17,9) histogram turns positive, sell when it turns negative."},
+    {"AMD: buy when the MACD histogram with the default 8, 17 and 9 settings turns positive, sell when it turns negative.",
+     "AMD: buy when the MACD(8,17,9) histogram turns positive, sell when it turns negative."},
+    // The histogram's colours are its sign.
+    {"amd 4h: hist turns green -> long, turns red -> out",
+     "AMD 4 hours: buy when the MACD histogram turns positive, sell when it turns negative."},
+    {"amd: macd hist goes green -> buy. sell when hist goes red",
+     "AMD: buy when the MACD histogram turns positive, sell when the MACD histogram turns negative."},
+};
+INSTANTIATE_TEST_SUITE_P(MacdSettings, ReadsLikeThePlainIndicator, testing::ValuesIn(macd_settings));
+
+const char* const macd_settings_unclear[] = {
+    // Two lengths are no MACD's; three called the usual ones beside no MACD are nobody's; a colour said of
+    // the price or a candle is no histogram's.
+    "AMD: buy when the MACD line crosses above the signal line, default 8 17. Sell after 5 days.",
+    "AMD: buy when the close crosses above the 20 EMA, standard 8 17 9. Sell after 5 days.",
+    "AMD: buy when the close crosses above the 20 EMA with the default 8, 17 and 9 settings. Sell after 5 days.",
+    "amd: long when the candle turns green, out after 5 bars",
+    "amd: hist turns green and price goes green -> long, out after 5 bars",
+};
+INSTANTIATE_TEST_SUITE_P(MacdSettingsUnclear, RefusedIndicatorWording, testing::ValuesIn(macd_settings_unclear));
+
+const Wording lengths_in_hours[] = {
+    // A count of hours or minutes that names no chart is a length, counted in bars.
+    {"DIA 1h: buy when the close crosses above the 50-hour EMA. Sell when the close crosses below the 50 EMA.",
+     "DIA 1h: buy when the close crosses above the 50 EMA. Sell when the close crosses below the 50 EMA."},
+    {"DIA 4h: buy when the close crosses above the 100-hour SMA. Sell after 5 bars.",
+     "DIA 4h: buy when the close crosses above the 25 SMA. Sell after 5 bars."},
+    {"DIA 15m: buy when the close crosses above the 300-minute EMA. Sell after 5 bars.",
+     "DIA 15m: buy when the close crosses above the 20 EMA. Sell after 5 bars."},
+};
+INSTANTIATE_TEST_SUITE_P(LengthsInHours, ReadsLikeThePlainIndicator, testing::ValuesIn(lengths_in_hours));
+
+const char* const hours_that_are_charts_or_no_whole_bars[] = {
+    // "the 4-hour EMA" on hourly bars is another chart's; 50 hours are no whole number of 4-hour bars.
+    "DIA 1h: buy when the close crosses above the 4-hour EMA. Sell after 5 bars.",
+    "DIA 15m: buy when the close crosses above the 30-minute EMA. Sell after 5 bars.",
+    "DIA 4h: buy when the close crosses above the 50-hour SMA. Sell after 5 bars.",
+};
+INSTANTIATE_TEST_SUITE_P(HoursThatAreChartsOrNoWholeBars, RefusedIndicatorWording,
+                         testing::ValuesIn(hours_that_are_charts_or_no_whole_bars));
+
+const Wording values_of_the_symbol[] = {
+    // "of" and the company traded: the value of the symbol itself.
+    {"When the RSI(3) of Costco is under 15, buy it. Sell after 4 days.", "COST: buy when RSI(3) is below 15. Sell after 4 days."},
+    {"If the close of Apple is above its 200-day SMA, buy it. Sell when the close of Apple crosses below its 200-day SMA.",
+     "AAPL: buy when the close is above the 200-day SMA. Sell when the close crosses below the 200-day SMA."},
+    // A close said again on the other side is a state like any close.
+    {"NVDA: buy when the close closes above the upper band. Sell when the price closes back below the middle band.",
+     "NVDA: buy when the close is above the upper band. Sell when the close is below the middle band."},
+};
+INSTANTIATE_TEST_SUITE_P(ValuesOfTheSymbol, ReadsLikeThePlainIndicator, testing::ValuesIn(values_of_the_symbol));
+
+const char* const values_of_something_else[] = {
+    // Another company's close is a second symbol; the market's is no value the reader has.
+    "Buy AAPL when the close of Microsoft is above its 200-day SMA. Sell after 5 days.",
+    "Buy AAPL when the close of the market is above its 200-day SMA. Sell after 5 days.",
+};
+INSTANTIATE_TEST_SUITE_P(ValuesOfSomethingElse, RefusedIndicatorWording, testing::ValuesIn(values_of_something_else));
+
 }  // namespace indicator_wording

@@ -170,6 +170,7 @@ std::vector<double> ConditionReader::named_settings() {
     }
     before_joint = i_;
     if (!accept(",") && !accept("and")) break;
+    accept_any({"a", "the"});  // "with 20 periods and a width of 2.5"
   }
   if (read && parenthesis) read = accept(")");
   // A width alone has no length to go with: the other readers, or the refusal, have it.
@@ -289,10 +290,68 @@ json::object ConditionReader::macd(const std::string& output) {
   return o;
 }
 
+// Whether the condition ends at the word: what follows it is another condition, a rule's side or nothing.
+bool ConditionReader::condition_ends(std::size_t ahead) const {
+  return in(peek(ahead), {"", ",", ".", ";", ")", "and", "or", "then", "->", "=>", ":", "-", "buy", "sell", "long",
+                          "short", "exit", "cover", "out", "i", "we"});
+}
+
+// "upper band 20 2", "lower band 20/2": the length and the width in a row after the band's name, where
+// the condition ends. A second number that is no width (above 5), or words after it ("20/2 bars
+// later"), leave them unread.
+std::vector<double> ConditionReader::band_numbers_in_a_row() {
+  const std::size_t joint = peek(1) == "/" ? 1 : 0;
+  const std::string &length = peek(), &width = peek(1 + joint);
+  if (!is_number(length) || !is_number(width) || !condition_ends(2 + joint)) return {};
+  const double w = std::stod(width);
+  if (!(w > 0 && w <= 5)) return {};
+  i_ += 2 + joint;
+  return {std::stod(length), w};
+}
+
+// "the upper band with a width of 2.5", "(width 2.5)", "with 2.5 standard deviations": a width without
+// a length, or nullopt.
+std::optional<double> ConditionReader::band_width_alone() {
+  const std::size_t start = i_;
+  const bool parenthesis = accept("(");
+  if (accept_any({"with", "using", "at"})) accept_any({"a", "the"});
+  std::optional<double> width;
+  if (in(peek(), {"width", "multiplier", "mult"}) || (peek() == "standard" && in(peek(1), {"deviation", "deviations"}))) {
+    i_ += peek() == "standard" ? 2 : 1;
+    accept_any({"of", "=", ":", "is"});
+    if (is_number(peek())) width = std::stod(peek()), ++i_;
+  } else if (is_number(peek()) && in(peek(1), {"standard", "deviations", "deviation", "std", "sd", "stdev", "sigma"})) {
+    width = std::stod(peek());
+    i_ += 2;
+    accept_any({"deviation", "deviations"});
+  }
+  if (width && parenthesis && !accept(")")) width.reset();
+  if (!width) i_ = start;
+  return width;
+}
+
 json::object ConditionReader::bands(const std::string& output, std::optional<int> length) {
   accept("bollinger");
   accept_any({"band", "bands", "bb"});
-  std::vector<double> values = settings();
+  // "(width 2.5)": a width alone in parentheses, which the settings would take for a length.
+  std::optional<double> width_alone = peek() == "(" && !length ? band_width_alone() : std::nullopt;
+  std::vector<double> values = width_alone ? std::vector<double>{} : settings();
+  if (!width_alone && (values.empty() || (values.size() == 1 && is_number(t_[i_ - 1]) && !length))) {
+    const std::size_t at = i_;
+    if (values.size() == 1) i_ -= 1;  // the bare length read, and the width after it
+    if (std::vector<double> both = band_numbers_in_a_row(); !both.empty()) values = both;
+    else i_ = at;
+  }
+  if (values.empty() && !length) {
+    if (!width_alone) width_alone = band_width_alone();
+    if (const std::optional<double> width = width_alone) {
+      // The length is the one named before, or the usual 20; a second width for those bands is refused.
+      const int period = ref_.last_bands ? static_cast<int>(ref_.last_bands->at("period").as_int64()) : 20;
+      if (ref_.last_bands && ref_.last_bands->at("width").to_number<double>() != *width)
+        fail("two different widths for the Bollinger Bands: say each band's length and width");
+      values = {static_cast<double>(period), *width};
+    }
+  }
   if (values.empty() && length) values.push_back(*length);
   // "of those bands", "of those same bands": the bands named before.
   if (values.empty() && peek() == "of" && in(peek(1), {"those", "these", "the"})) {
@@ -476,8 +535,11 @@ std::optional<json::object> ConditionReader::single_operand() {
 
   // "the 5-minute RSI": on 5-minute bars the chart it is read on, not a length; on
   // other bars another bar size, which one backtest cannot mix.
+  // A count that names no chart ("the 50-hour EMA", "a 100-hour SMA") is a length, counted in bars below.
   if (is_number(peek()) && in(peek(1), {"minute", "minutes", "min", "mins", "hour", "hours", "hr", "hrs", "h"}) &&
-      !in(peek(2), {"high", "highs", "highest", "low", "lows", "lowest", "ago"})) {
+      !in(peek(2), {"high", "highs", "highest", "low", "lows", "lowest", "ago"}) &&
+      (peek(1)[0] == 'h' ? in(peek(), {"1", "2", "3", "4", "6", "8", "12", "24"})
+                         : in(peek(), {"1", "2", "3", "5", "10", "15", "20", "30", "45", "60", "90", "120", "180", "240"}))) {
     if (prompt::bars_in(whole(std::stod(peek()), "length"), peek(1), timeframe_) != 1)
       fail("a " + peek() + "-" + peek(1) + " value on '" + timeframe_ + "' bars: give its length in bars");
     i_ += 2;
@@ -574,10 +636,15 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   if (name == "macd") {
     macd_lengths();
-    if (accept("signal")) return accept("line"), macd_lengths(), macd("signal");
-    if (accept_any({"histogram", "hist"})) return macd_lengths(), macd("histogram");
+    // "the MACD histogram with MACD (12, 26, 9)": the lengths said again with the name, after the part.
+    const auto lengths_after = [this] {
+      macd_lengths();
+      if (in(peek(), {"with", "using"}) && peek(1) == "macd" && peek(2) == "(") i_ += 2, macd_lengths();
+    };
+    if (accept("signal")) return accept("line"), lengths_after(), macd("signal");
+    if (accept_any({"histogram", "hist"})) return lengths_after(), macd("histogram");
     accept("line");
-    macd_lengths();
+    lengths_after();
     return macd("line");
   }
   if (name == "signal") return accept("line"), macd("signal");
@@ -1048,6 +1115,8 @@ std::optional<std::string> ConditionReader::comparator() {
   }
   // States: "closes above", "is higher than", "over", "<".
   if (in(verb, {"closes", "close", "closing", "closed", "stays", "sits", "holds"})) ++i_;
+  // "closes back below the middle band": a close on the other side again, a state like any close.
+  if (in(verb, {"closes", "close", "closing", "closed"}) && peek() == "back" && (up_word(peek(1)) || down_word(peek(1)))) ++i_;
   const std::string& w = peek();
   if (in(w, {"above", "over"})) return ++i_, "above";
   if (in(w, {"below", "under", "beneath"})) return ++i_, "below";

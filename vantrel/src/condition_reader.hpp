@@ -109,6 +109,9 @@ class ConditionReader {
   // MACD lengths written after its name or its part: "(12, 26, 9)", "12/26/9". Later mentions take them.
   void macd_lengths();
   boost::json::object bands(const std::string& output, std::optional<int> length);
+  bool condition_ends(std::size_t ahead) const;
+  std::vector<double> band_numbers_in_a_row();
+  std::optional<double> band_width_alone();
   std::optional<int> shift_after();
   std::optional<int> close_before();
 };

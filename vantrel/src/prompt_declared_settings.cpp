@@ -106,7 +106,10 @@ void macd_settings(std::string& text, boost::json::object& out) {
   // "macd 12,26,9", "Default MACD settings (12, 26, 9) are fine.": the indicator and its three lengths in
   // a phrase of their own, after the rules.
   static const std::regex named_apart(
-      R"((?:^|[.;,:(])\s*(?:(?:the|my|its)\s+)?(?:(?:std|standard|default|usual|normal|typical)\s+)?macd\s*(?:(?:settings?|params?|parameters?|lengths?|inputs?)\s*)?(?:are|is|of|:|=)?\s*)" LENGTHS FINE);
+      R"((?:(?:^|[.;,:(])\s*(?:(?:i\s+)?(?:use|using)\s+(?:an?\s+)?)?|\band\s+(?:i\s+)?(?:use|using)\s+(?:an?\s+)?)(?:(?:the|my|its)\s+)?(?:(?:std|standard|default|usual|normal|typical)\s+)?macd\s*(?:(?:settings?|params?|parameters?|lengths?|inputs?)\s*)?(?:are|is|of|:|=)?\s*)" LENGTHS FINE);
+  // ", standard 12 26 9." after the MACD's rule: the usual lengths, called so, in a phrase of their own.
+  static const std::regex called_usual(
+      R"((?:^|[.;,:(])\s*(?:the\s+)?(?:std|standard|default|usual|normal|typical)\s+(\d+)\s*[,/ ]\s*(\d+)\s*(?:[,/ ]\s*|,?\s*and\s+)(\d+)(?=\s*(?:[.;,)]|$)))");
   // "(12/26/9)" as a sentence of its own, "(standard 12/26/9)" after the signal line: three lengths in
   // parentheses, with nothing else in them but what says they are the usual ones.
   static const std::regex in_parentheses(
@@ -116,7 +119,7 @@ void macd_settings(std::string& text, boost::json::object& out) {
   std::set<std::string> said;
   // "EMA settings 10/20/50", "the averages' lengths: 10, 20, 50": three lengths of other indicators.
   static const std::regex other_before(R"(\b(?:ema|emas|sma|smas|averages?|moving|rsi|atr|bollinger|bb|bands?)\W*(?:\w+\W*)?$)");
-  for (const std::regex* pattern : {&apart, &named_apart, &in_parentheses})
+  for (const std::regex* pattern : {&apart, &named_apart, &in_parentheses, &called_usual})
     for (auto it = std::sregex_iterator(text.begin(), text.end(), *pattern); it != std::sregex_iterator(); ++it) {
       const auto at = static_cast<std::size_t>(it->position(0));
       const std::string before = text.substr(at > 24 ? at - 24 : 0, at > 24 ? 24 : at) + it->str().substr(0, 1);
@@ -130,7 +133,7 @@ void macd_settings(std::string& text, boost::json::object& out) {
       const std::string said_here = it->str();
       if (std::count(said_here.begin(), said_here.end(), '(') != std::count(said_here.begin(), said_here.end(), ')')) continue;
       // "MACD settings are 8, 17, 9" names a MACD only when a rule uses one.
-      if (pattern == &named_apart) {
+      if (pattern == &named_apart || pattern == &called_usual) {
         std::string rest = text;
         blank(rest, start, end - start);
         if (rest.find("macd") == std::string::npos) continue;

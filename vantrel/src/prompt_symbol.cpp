@@ -634,6 +634,10 @@ std::string read_symbol(const std::string& original, std::string& text) {
     while (before > 0 && text[before - 1] == ' ') --before;
     if (before >= 4 && text.compare(before - 4, 4, " the") == 0) blank(text, before - 3, 3);
     if (before == 3 && text.compare(0, 3, "the") == 0) blank(text, 0, 3);
+    // "the close of Apple", "the RSI(3) of Costco": a value of the symbol traded is that value.
+    static const std::regex value_of(R"((?:\b(?:close|closes|price|high|low|open|rsi|sma|ema|macd|atr|band|bands|bb)|\))\s+of\s*$)");
+    const std::string head = text.substr(before >= 40 ? before - 40 : 0, before >= 40 ? 40 : before);
+    if (std::regex_search(head, value_of)) blank(text, text.rfind("of", before), 2);
   }
   // "USO (the oil fund)": the parentheses a description was blanked from go with it.
   static const std::regex emptied(R"(\(\s*(?:the\s+|an?\s+)?\))");

@@ -346,18 +346,24 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
       // "goes above zero (standard 12, 26, 9 settings)": the lengths in parentheses, which go with the MACD before.
       {std::regex(R"(\(\s*(?:the\s+)?(?:standard|default|usual)\s+12\s*[,/]\s*26\s*(?:[,/]\s*|,?\s*and\s+)9\s+(?:settings?|parameters?|params|lengths?|inputs?)\s*\))"), " (12, 26, 9) "},
-      // "the standard 12, 26, 9 settings": the MACD's usual lengths, said as such.
-      {std::regex(R"(\b(?:the\s+)?(?:standard|default|usual)\s+(12\s*[,/]\s*26\s*(?:[,/]\s*|,?\s*and\s+)9)\s+(?:settings?|parameters?|params|lengths?|inputs?)\b)"), " macd settings $1 "},
+      // "the standard 12, 26, 9 settings", "the default 8, 17 and 9 settings": three lengths called the
+      // usual ones are the MACD's (without a MACD in a rule they stay unread).
+      {std::regex(R"(\b(?:the\s+)?(?:standard|default|usual)\s+(\d+\s*[,/]\s*\d+\s*(?:[,/]\s*|,?\s*and\s+)\d+)\s+(?:settings?|parameters?|params|lengths?|inputs?)\b)"), " macd settings $1 "},
       // "the histogram flips positive": a turn, in chat.
       {std::regex(R"(\bflip(?:s|ped|ping)?(?=\s+(?:positive|negative|green|red)\b))"), "turns"},
       // "The MACD settings are 12, 26 and 9": the MACD's lengths, for every later mention.
-      {std::regex(R"(\b(?:the\s+|my\s+)?macd\s+(?:(?:with|using|on)\s+(?:the\s+)?)?(?:settings?|lengths?|parameters?|params|periods?|inputs?)\s*(?:are|is|:|=|of)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?)"), " macd ($1, $2, $3) "},
+      {std::regex(R"(\b(?:the\s+|my\s+)?macd\s+(?:(?:with|using|on)\s+(?:the\s+)?)?(?:(?:standard|default|usual|normal)\s+)?(?:settings?|lengths?|parameters?|params|periods?|inputs?)\s*(?:are|is|:|=|of)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?)"), " macd ($1, $2, $3) "},
+      // "the MACD, using 5, 35 and 5, crosses ...", "a MACD with 5, 35, 5 settings": its three lengths.
+      {std::regex(R"(\bmacd\s*,?\s*(?:with|using)\s+(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)(?:\s+(?:settings?|lengths?|parameters?|params|inputs?))?\s*(?:,(?=\s*(?:crosses|is|turns|goes|rises|falls|drops|moves|gets)\b))?)"), " macd ($1, $2, $3) "},
       // "the lower band, using the standard 20 periods and 2 standard deviations,": the band's settings.
       // "with a 20-period, 2 standard deviation setting", "using a 20-day period and 2.5 standard deviations".
       {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+|a\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?|days?)(?:\s+(?:periods?|lookback|look[- ]back|window|length))?(?:\s*,\s*|\s+and\s+)(\d+(?:\.\d+)?)[- ]?(?:standard\s+deviations?|std|sd)(?:\s+settings?)?\b\s*,?)"), "$1 ($2, $3) "},
       // "the lower band (20 periods, 2 standard deviations)", "upper bb 20 2.5": the band's settings in short.
       {std::regex(R"(\b(band|bb)\s*\(\s*(\d+)\s*-?\s*(?:periods?|bars?|days?)?\s*(?:,|and)\s*(\d+(?:\.\d+)?)\s*-?\s*(?:standard\s+deviations?|std\.?\s*devs?|stdevs?|std|sd|sigmas?|deviations?)\s*\))"), "$1 ($2, $3)"},
       {std::regex(R"(\b(bb|bollinger\s+band)\s+(\d+)\s*[ ,/]\s*([0-4](?:\.\d+)?)\b(?!\s*(?:%|x\b|times|bars?|days?|weeks?|candles?|periods?|atr|ago)))"), "$1 ($2, $3)"},
+      // "the upper Bollinger band, 20 and 2, ...", "the lower band 20, 2.5.": the length and the width,
+      // ending a phrase.
+      {std::regex(R"(\b(band|bb)\s*,?\s*(\d+)\s*(?:,|and)\s*([0-4](?:\.\d+)?|5)\s*(?=[,.;]|$))"), "$1 ($2, $3) "},
       // ".4%": the leading zero left out.
       {std::regex(R"(\s\.(?=\d))"), " 0."},
       {std::regex(R"(\b(?:yday|yest)(?:'s)?(?=\s))"), "yesterday's"},
@@ -411,6 +417,15 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:no\s+(?:discretionary|manual|other|extra|additional)\s+(?:exits?|rules?|exit\s+rules?)\b|no\s+(?:exit\s+rule|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };
   for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
+  // "hist turns green -> long, flips red -> out": once the MACD histogram is named, the colours of its bars
+  // are its sign. Said of anything else ("the candle turns green") they stay unread.
+  if (text.find("hist") != std::string::npos) {
+    static const std::regex green(
+        R"(((?:\b(?:hist(?:ogram)?|it)\s+(?:bars?\s+)?|(?:^|[,;.>(]|\b(?:when|if|once|and|or))\s*)(?:turns?|turned|turning|goes|went)\s+)green\b)");
+    static const std::regex red(
+        R"(((?:\b(?:hist(?:ogram)?|it)\s+(?:bars?\s+)?|(?:^|[,;.>(]|\b(?:when|if|once|and|or))\s*)(?:turns?|turned|turning|goes|went)\s+)red\b)");
+    text = std::regex_replace(std::regex_replace(text, green, "$1positive"), red, "$1negative");
+  }
   // "long on gc, flat on dc": chat's golden and death crosses, once a cross is named in words. Alone,
   // "gc" may be the gold future's symbol.
   if (text.find("cross") != std::string::npos) {
