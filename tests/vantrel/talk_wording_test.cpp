@@ -51,4 +51,55 @@ const char* const apologies_with_more[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Apologies, TalkIsRefused, testing::ValuesIn(apologies_with_more));
 
+#define SHORT_RULE "Short NFLX when RSI(14) > 75, cover when RSI(14) < 50."
+
+const Talk about_the_writer[] = {
+    // Who the writer is and what they do, with no trading verb of their own.
+    {"I'm a teacher and I only check prices on Sundays. " PLAIN_RULE, PLAIN_RULE},
+    {"I'm retired and mostly own index funds. " PLAIN_RULE, PLAIN_RULE},
+    {"Hi, I'm a long-term investor in Coca-Cola. " PLAIN_RULE, PLAIN_RULE},
+    {"I'm new to trading and trying to learn how averages work. " PLAIN_RULE, PLAIN_RULE},
+    // What they read, heard or think, and what they want to find out.
+    {"I read that moving averages work better than fixed levels. " PLAIN_RULE, PLAIN_RULE},
+    {"My uncle told me that buying quality after big selloffs works. " PLAIN_RULE, PLAIN_RULE},
+    {PLAIN_RULE " At least that's what I've seen over the years.", PLAIN_RULE},
+    {"My thinking is that when it gets too stretched it snaps back. " PLAIN_RULE, PLAIN_RULE},
+    {"I wanted to see if the RSI works for long term investing. " PLAIN_RULE, PLAIN_RULE},
+    {PLAIN_RULE " I'm curious whether this beats buy and hold.", PLAIN_RULE},
+    {PLAIN_RULE " I'd love to compare it with the golden cross later.", PLAIN_RULE},
+    // A gloss on the rule before, and stops talked about beside a stop the strategy has.
+    {"Buy KO when RSI(14) < 30, which to me means panic, and sell when RSI(14) > 70.", PLAIN_RULE},
+    {"I read that ATR stops adapt better. Buy KO when RSI(14) < 30, sell when RSI(14) > 70. Stop at 2x ATR.",
+     "Buy KO when RSI(14) < 30, sell when RSI(14) > 70. Stop at 2x ATR."},
+    // A pattern believed in, which the rules name.
+    {"My brother says the golden cross is reliable. IWM: buy on the golden cross, sell on the death cross.",
+     "IWM: buy on the golden cross, sell on the death cross."},
+    // Not wanting to hold forever, beside the time exit that sees to it.
+    {"Buy KO when RSI(14) < 30, sell when RSI(14) > 70. I don't want to hold forever, so sell after 10 days.",
+     "Buy KO when RSI(14) < 30, sell when RSI(14) > 70. Sell after 10 days."},
+    // The short side named in talk, which the rules take.
+    {"I know shorts can run away from you. " SHORT_RULE, SHORT_RULE},
+    {"This one is for the Netflix short I mentioned. " SHORT_RULE, SHORT_RULE},
+    {"Hey, I want to short something for once. " SHORT_RULE, SHORT_RULE},
+    {"I know the holding times will be short. " PLAIN_RULE, PLAIN_RULE},
+};
+INSTANTIATE_TEST_SUITE_P(AboutTheWriter, TalkIsSkipped, testing::ValuesIn(about_the_writer));
+
+const char* const talk_that_says_more[] = {
+    // A restriction of the trading, a condition or a number in the talk: read, and refused here.
+    "I'm a nurse and I only trade in bull markets. " PLAIN_RULE,
+    "I'm a nurse and I only check the chart when the MACD is above zero. " PLAIN_RULE,
+    "My thinking is that when the MACD turns up it keeps going. " PLAIN_RULE,
+    "A friend told me that buying after a 10% drop works. " PLAIN_RULE,
+    // A side the rules do not take.
+    "I know shorts can run away from you. " PLAIN_RULE,
+    "Hey, I want to short something for once. " PLAIN_RULE,
+    // Stops talked about with no stop in the strategy, holding forever with no time exit.
+    "I read that ATR stops adapt better. " PLAIN_RULE,
+    PLAIN_RULE " I don't want to hold forever.",
+    // A named cross the rules do not use, said as what the writer believes.
+    "I read that the golden cross works. " PLAIN_RULE,
+};
+INSTANTIATE_TEST_SUITE_P(AboutTheWriter, TalkIsRefused, testing::ValuesIn(talk_that_says_more));
+
 }  // namespace talk_wording

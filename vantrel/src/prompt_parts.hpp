@@ -5,8 +5,11 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "prompt_words.hpp"
 
 namespace vantrel::prompt {
 
@@ -31,6 +34,17 @@ std::string spelled_runs(const std::string& text);
 // to see how shorting works out" is the short side, "whether a fast MACD (3, 10, 16) works on" names
 // that MACD, an aside in parentheses goes. Part of normalized_text.
 std::string talk_cut_down(std::string text);
+
+// "I'm a nurse and I only check the market on weekends", "I read that ATR stops adapt better than fixed
+// ones", "which doesn't happen often": a clause about the writer (who they are, what they read, heard or
+// want to find out) or a gloss on the rule before, with nothing in it that could make a rule. nullopt
+// when the clause is no such talk. `exit_order`: the settings hold a stop, target or time exit, which
+// talk of stops may name; `time_exit`: they hold a time exit, which "I don't want to hold forever" asks for.
+struct PersonalTalk {
+  std::string side;     // "short" for "the Boeing short I keep talking about", "" for none: the rules' side
+  std::string pattern;  // "golden cross" for "I read that the golden cross works": some rule must name it
+};
+std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std::size_t to, bool exit_order, bool time_exit);
 
 // Indicator settings said apart from the rules ("std settings 12/26/9", "I use 20 periods and 2
 // standard deviations", "bb(20, 2): ..."): blanked, and kept in `out` as "macd" ({fast, slow, signal})

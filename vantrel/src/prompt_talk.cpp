@@ -4,6 +4,9 @@
 // cross"), asides in parentheses ("(yes i know its noisy)"). Each is cut down to what it says about the
 // strategy, which the rules must then agree with: a value named stays a name that some rule must use,
 // a side stays a side the rules must take, a pattern read about is dropped only when the rules name it.
+#include <cctype>
+#include <initializer_list>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -143,6 +146,274 @@ std::string talk_cut_down(std::string text) {
     last = static_cast<std::size_t>(it->position(0) + it->length(0));
   }
   return out + text.substr(last);
+}
+
+}  // namespace vantrel::prompt
+
+namespace vantrel::prompt {
+
+namespace {
+
+// `t` from `k` (before `to`) holds one word of each set in turn: the end of those words, or 0.
+std::size_t words_at(const Tokens& t, std::size_t k, std::size_t to,
+                     std::initializer_list<std::initializer_list<const char*>> sets) {
+  for (const auto& set : sets) {
+    if (k >= to) return 0;
+    bool found = false;
+    for (const char* w : set) found = found || t[k] == w;
+    if (!found) return 0;
+    ++k;
+  }
+  return k;
+}
+
+enum class Frame { none, writer, belief, gloss, unheld };
+
+struct Opening {
+  Frame frame = Frame::none;
+  std::size_t end = 0;  // the first word after the frame
+};
+
+// How a clause of talk opens: the writer as its subject ("I'm a nurse", "I mostly hold", "I'd love to
+// compare"), what they read, heard or think ("I read that", "a friend told me", "my thinking is"), a
+// gloss on the rule before ("which doesn't happen often"), or not wanting to hold forever.
+Opening opening_of(const Tokens& t, std::size_t from, std::size_t to) {
+  std::size_t k = from;
+  while (k < to && in(t[k], {"so", "and", "but", "well", "also", "oh", "ok", "okay", "right", "honestly", "anyway", "hi",
+                             "hey", "hello", "plus", "just", ",", "again", "at", "least", "though"}))
+    ++k;
+  const auto is = [&](Frame frame, std::size_t end) { return Opening{frame, end}; };
+  if (std::size_t e = words_at(t, k, to, {{"i"}, {"don't", "dont", "do"}}); e) {
+    if (e < to && t[e] == "not") ++e;
+    if (e < to && t[e] == "really") ++e;
+    if (std::size_t h = words_at(t, e, to, {{"want", "like", "need"}, {"to"}, {"hold", "keep", "sit"}}); h) return is(Frame::unheld, h);
+    return {};
+  }
+  if (std::size_t e = words_at(t, k, to, {{"which"}, {"to", "for"}, {"me"}}); e) return is(Frame::gloss, e);
+  if (std::size_t e = words_at(t, k, to, {{"which"}, {"means", "is", "happens", "doesn't", "does", "tends", "usually", "rarely",
+                                                       "often", "seldom", "isn't", "i"}});
+      e)
+    return is(Frame::gloss, e - 1);
+  if (std::size_t e = words_at(t, k, to, {{"i", "we"}, {"read", "heard", "know", "knew", "think", "thought", "believe", "feel",
+                                                       "guess", "suspect", "noticed", "notice", "learned", "figured", "saw",
+                                                       "found", "understand", "remember", "hear"}});
+      e)
+    return is(Frame::belief, e);
+  if (std::size_t e = words_at(t, k, to, {{"i've", "ive", "we've"}, {"read", "heard", "noticed", "seen", "found", "learned", "figured", "been"}}); e)
+    return is(Frame::belief, e);
+  if (std::size_t e = words_at(t, k, to, {{"my"}, {"thinking", "theory", "hunch", "feeling", "guess", "sense", "understanding",
+                                                   "logic", "reasoning", "view", "take"}, {"is", "was"}});
+      e)
+    return is(Frame::belief, e);
+  if (std::size_t e = words_at(t, k, to, {{"that's", "thats"}, {"what", "how"}, {"i", "i've", "ive", "i'd"}}); e)
+    return is(Frame::belief, e);
+  // "a friend told me", "my brother-in-law says": someone else's word.
+  if (k < to && in(t[k], {"a", "my", "one", "our", "some"}))
+    for (std::size_t v = k + 2; v < to && v <= k + 4; ++v)
+      if (in(t[v], {"told", "tells", "says", "said", "swears", "suggested", "mentioned", "recommended", "thinks", "claims"}))
+        return is(Frame::belief, v + 1);
+  if (std::size_t e = words_at(t, k, to, {{"i'm", "im"}}); e) return is(Frame::writer, e);
+  if (std::size_t e = words_at(t, k, to, {{"i"}, {"am"}}); e) return is(Frame::writer, e);
+  if (std::size_t e = words_at(t, k, to, {{"i'd", "id"}, {"love", "like"}, {"to"}, {"compare", "see", "know", "learn", "understand", "find", "check"}}); e)
+    return is(Frame::writer, e);
+  if (std::size_t e = words_at(t, k, to, {{"i"}, {"would"}, {"love", "like"}, {"to"}, {"compare", "see", "know", "learn", "understand", "find", "check"}}); e)
+    return is(Frame::writer, e);
+  if (std::size_t e = words_at(t, k, to, {{"i"}, {"want", "wanted", "hope", "hoped", "wish", "need"}, {"to"}, {"see", "know", "learn", "understand", "find", "compare", "check", "short"}}); e)
+    return is(Frame::writer, t[e - 1] == "short" ? e - 1 : e);
+  if (std::size_t e = words_at(t, k, to, {{"i"}, {"wonder", "wondered"}}); e) return is(Frame::writer, e);
+  if (std::size_t e = words_at(t, k, to, {{"curious", "wondering"}, {"how", "whether", "if", "about"}}); e) return is(Frame::writer, e - 1);
+  if (std::size_t e = words_at(t, k, to, {{"i", "we"}}); e) {
+    if (e < to && in(t[e], {"mostly", "usually", "mainly", "generally", "only", "just", "also", "normally", "typically", "still"})) ++e;
+    if (e < to && in(t[e], {"hold", "own", "check", "watch", "follow", "invest", "look", "work"})) return is(Frame::writer, e);
+    return {};
+  }
+  // "this one is for the Boeing short I keep talking about": what the message is about.
+  if (std::size_t e = words_at(t, k, to, {{"this", "that"}, {"one", "post", "idea", "test", "question", "request"}, {"is"}, {"for", "about", "on"}}); e)
+    return is(Frame::writer, e);
+  return {};
+}
+
+}  // namespace
+
+std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std::size_t to, bool exit_order, bool time_exit) {
+  const Opening opening = opening_of(t, from, to);
+  if (opening.frame == Frame::none) return std::nullopt;
+  if (opening.frame == Frame::unheld && !time_exit) return std::nullopt;
+  const auto word = [&](std::size_t k) -> const std::string& {
+    static const std::string none;
+    return k >= from && k < to ? t[k] : none;
+  };
+  PersonalTalk talk;
+  bool conditional = false, trading = false, negated = false, compared = false;
+  const auto takes_side = [&](const char* s) {
+    if (!talk.side.empty() && talk.side != s) return false;
+    talk.side = s;
+    return true;
+  };
+  for (std::size_t k = from; k < to; ++k) {
+    const std::string& w = t[k];
+    const std::string &p = k > from ? t[k - 1] : word(to), &n = word(k + 1);
+    if (is_number(w) || in(w, {"<", ">", ">=", "<=", "=>", "->", "=", "%", "+", "$", "/", "(", ")", "&"})) return std::nullopt;
+    if (const std::string c = unsupported_concept(t, k); !c.empty() && !named_only_when_unread(w)) return std::nullopt;
+    // Words that make a condition by their form, or a kind of market a rule would have to spell out.
+    if (in(w, {"whenever", "while", "unless", "until", "till", "provided", "except", "excluding", "otherwise", "uptrend",
+               "uptrends", "downtrend", "downtrends", "bull", "bear", "bullish", "bearish", "trending", "regime", "regimes",
+               "breakout", "breakouts", "breakdown", "breakdowns", "above", "below", "under", "beneath", "between", "reaches",
+               "reach", "reached", "hits", "hit", "exceeds", "tops", "touches", "positive", "negative", "rises", "rising",
+               "falling", "dropping", "dipping", "climbs", "climbing", "turns", "breaks", "bounces", "bounce", "reclaims",
+               "sell", "sells", "selling", "sold", "cover", "covers", "covering", "enter", "entering", "flat", "close",
+               "closes", "closing", "closed", "purchase", "bought", "liquidate", "rebalance", "price", "open", "opens",
+               "go", "going", "buys", "add"}))
+      return std::nullopt;
+    if (in(w, {"when", "if", "once"})) {
+      // "see if the MACD works": whether; "for once": this time.
+      if (w == "if" && in(p, {"see", "know", "wonder", "wondering", "curious", "check", "ask", "test", "sure"})) continue;
+      if (w == "once" && p == "for") continue;
+      // "my thinking is that when it gets really stretched it snaps back": what the writer expects.
+      if (opening.frame != Frame::belief || w == "once") return std::nullopt;
+      conditional = true;
+      continue;
+    }
+    if (in(w, {"not", "no", "never", "don't", "dont", "doesn't", "isn't", "won't", "without", "nothing", "avoid", "skip"})) {
+      negated = true;
+      continue;
+    }
+    // "I only check the market on weekends": only said of looking, not of trading.
+    if (w == "only" && !in(n, {"check", "checks", "watch", "watches", "look", "looks", "follow", "read"})) return std::nullopt;
+    if (in(w, {"lower", "higher", "upper", "middle"})) {
+      if (in(n, {"band", "bands", "bollinger", "bb"})) continue;
+      return std::nullopt;
+    }
+    // "after big drops", "sharp moves": moves named, none measured.
+    if (in(w, {"drops", "dips", "falls", "rallies", "moves", "spikes", "pullbacks", "selloffs", "swings"})) {
+      if (in(p, {"big", "large", "sharp", "huge", "steep", "hard", "sudden", "small", "deep", "quick", "strong", "the", "those", "these", "wild"})) continue;
+      return std::nullopt;
+    }
+    // "compare it to the golden cross later", "whether this beats buy and hold": another strategy, for comparison.
+    if (in(w, {"compare", "compares", "compared", "comparing", "beats", "beat", "outperforms", "against", "versus", "vs"})) {
+      compared = true;
+      continue;
+    }
+    if (in(w, {"golden", "death", "cross", "crosses", "crossing", "crossed"})) {
+      if (compared) continue;
+      // "I read that the golden cross works": a pattern believed in, which some rule must name.
+      if (opening.frame == Frame::belief && in(w, {"golden", "death"}) && in(n, {"cross", "crosses"})) {
+        talk.pattern = w + " cross";
+        ++k;
+        continue;
+      }
+      return std::nullopt;
+    }
+    // "over the years", "over time": how long the writer has watched.
+    if (w == "over") {
+      if (in(n, {"time", "years"}) || (n == "the" && in(word(k + 2), {"years", "long", "past", "decades"}))) continue;
+      return std::nullopt;
+    }
+    if (w == "than") {
+      if (in(p, {"better", "worse"})) continue;
+      return std::nullopt;
+    }
+    if (in(w, {"rsi", "macd", "sma", "ema", "ma", "atr", "bollinger", "bb", "band", "bands", "average", "averages", "crossover",
+               "crossovers", "histogram", "hist", "signal", "signals", "indicator", "indicators"})) {
+      trading = true;
+      continue;
+    }
+    // "ATR stops adapt better", "a stop run": stops talked about, which the strategy must have.
+    if (in(w, {"stop", "stops", "target", "targets", "trail", "trailing", "profit", "profits", "loss", "losses"})) {
+      if (!exit_order) return std::nullopt;
+      trading = true;
+      continue;
+    }
+    // "a volatility-based exit": the noun, not the verb.
+    if (in(w, {"exit", "exits", "entry", "entries"})) {
+      if (in(p, {"to", "i", "we", "i'd", "i'll", "you", "and", "then", "please", "just", "will", "would", "should", "can",
+                 "could", "also", "or", "i'm", ""}))
+        return std::nullopt;
+      trading = true;
+      continue;
+    }
+    if (w == "short") {
+      trading = true;
+      // "the holding times will be short", "short term": the adjective.
+      const bool adjective = in(n, {"term", "post", "time", "while", "list", "answer", "version", "haul", "story", "run"}) ||
+                             in(p, {"is", "are", "was", "were", "been", "too", "very", "pretty", "quite", "fairly", "really",
+                                    "so", "kinda", "rather"}) ||
+                             (p == "be" && !in(word(k - 2), {"to", "i'll", "i'd", "we'll", "i", "we"}));
+      if (adjective) continue;
+      // "the Boeing short", "I want to short something": the short side.
+      if (in(p, {"i", "we", "i'll", "i'd", "then", "i'm", "im", "get", "be", ""})) return std::nullopt;
+      if (!takes_side("short")) return std::nullopt;
+      continue;
+    }
+    if (w == "long") {
+      trading = true;
+      if (in(n, {"term", "post", "time", "while", "run", "haul", "story", "list", "message", "question", "read", "way",
+                 "history", "enough", "ago", "winded", "one"}) ||
+          in(p, {"too", "so", "very", "how", "as", "this", "that", "is", "are", "was", "were"}))
+        continue;
+      return std::nullopt;
+    }
+    if (in(w, {"shorts", "longs"})) {
+      trading = true;
+      if (!takes_side(w == "shorts" ? "short" : "long")) return std::nullopt;
+      continue;
+    }
+    // "a friend told me that buying stocks after big drops works": the idea, and its side.
+    if (in(w, {"buying", "shorting"})) {
+      trading = true;
+      if (!in(p, {"that", "whether", "if", "about", "of", "like", "enjoy", "love", "from", "on", "into", "at", "is", "with",
+                  "by", "for", "try", "trying", "to"}))
+        return std::nullopt;
+      if (!takes_side(w == "shorting" ? "short" : "long")) return std::nullopt;
+      continue;
+    }
+    // "buy and hold": the benchmark.
+    if (w == "buy") {
+      if (n == "and" && word(k + 2) == "hold") {
+        k += 2;
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (in(w, {"hold", "holds", "held", "holding"})) {
+      if (opening.frame == Frame::unheld) {
+        for (std::size_t j = k + 1; j < to; ++j)
+          if (!in(t[j], {"forever", "indefinitely", "too", "long", "for", "ages", "them", "it", "positions", "though", "really",
+                         "either", "anyway", ","}))
+            return std::nullopt;
+        return talk;
+      }
+      if (in(n, {"for", "until", "till", "through", "overnight", "forever", "indefinitely", "longer", "onto", "off", "out",
+                 "back", "it", "them", "positions", "position", "trade", "trades"}))
+        return std::nullopt;
+      continue;
+    }
+    if (in(w, {"trade", "trades"}) && in(p, {"i", "we", "to", "only", "and", "i'd", "i'll", "also", "usually", "mostly",
+                                             "mainly", "just", "don't", "never", "should", "would", "will", "then", "", "i'm"}))
+      return std::nullopt;
+    if (w == "trading" && in(p, {"been", "i'm", "im", "am", "are", "start", "started", "keep"})) return std::nullopt;
+    // "high yield bonds": the adjective, not the bar's high.
+    if (in(w, {"high", "low"})) {
+      if (!n.empty() && std::isalpha(static_cast<unsigned char>(n[0])) && !is_trading_word(n) &&
+          !in(n, {"of", "is", "was", "for", "from", "than", "and", "or", "to", "on", "in", "at", "the", "it", "that"}) &&
+          !in(p, {"the", "its", "a", "today's", "yesterday's", "day's", "week's", "bar's", "candle's", "prior", "previous", "last"}))
+        continue;
+      return std::nullopt;
+    }
+    // "find out", "figure out": learning, not leaving.
+    if (w == "out") {
+      if (in(p, {"find", "figure", "work", "check", "try", "pan", "figured", "found", "played", "plays", "turns", "turned"})) continue;
+      return std::nullopt;
+    }
+    // "... and I'm in": the entry; "an investor in [the symbol]" is not.
+    if (w == "in" && k + 1 == to && in(p, {"i'm", "im", "get", "getting", "be", "jump", "i", "we", "and", "then", "back", "am"}))
+      return std::nullopt;
+    if (is_trading_word(w)) return std::nullopt;
+  }
+  if (conditional && trading) return std::nullopt;
+  if (negated && trading) return std::nullopt;
+  if (opening.frame == Frame::unheld) return std::nullopt;  // no hold said
+  return talk;
 }
 
 }  // namespace vantrel::prompt

@@ -656,7 +656,23 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   };
   std::vector<LoneName> lone_names;
   // Reads one clause; nullopt when it holds nothing for the rules. Throws the refusal.
+  // Sides named by talk about the writer ("I know shorts can run away from you"), which the rules must take,
+  // and named crosses believed in ("I read that the golden cross works"), which some rule must be.
+  std::vector<std::string> talk_sides;
+  struct TalkPattern {
+    std::size_t begin, end;
+    std::string pattern;
+  };
+  std::vector<TalkPattern> talk_patterns;
+  const auto talk = [&](std::size_t from, std::size_t to) {
+    const auto said = personal_talk(t, from, to, has_exit_order, settings.contains("exit_after_bars"));
+    if (!said) return false;
+    if (!said->side.empty()) talk_sides.push_back(said->side);
+    if (!said->pattern.empty()) talk_patterns.push_back({from, to, said->pattern});
+    return true;
+  };
   const auto read_clause = [&](const Clause& c) -> std::optional<ReadClause> {
+    if (talk(c.begin, c.end)) return std::nullopt;
     ReadClause rc{};
     rc.begin = c.begin, rc.end = c.end, rc.sentence = c.sentence;
     // "otherwise flat", "else stay in cash": out whenever the entry's condition fails.
@@ -1253,6 +1269,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   }
   // "long only", "no shorting": the side said apart from the rules, which an "enter when ..." takes.
   if (settings.contains("direction")) directions.insert(std::string(settings.at("direction").as_string()));
+  for (const std::string& side : talk_sides) directions.insert(side);
   // "I want to short TSLA. Entry: the close crosses below the 20 EMA.": the side said by a verb without
   // its condition is the side of the entry written without one.
   for (const ReadClause& r : role_only) {
@@ -1341,6 +1358,17 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       });
     };
     if (!uses(out.entry) && !uses(out.exit)) refuse_words(t, name.begin, name.end, "names a value that no rule uses");
+  }
+  for (const TalkPattern& talked : talk_patterns) {
+    const json::object cross{{"left", {{"indicator", "sma"}, {"period", 50}}},
+                             {"op", talked.pattern == "golden cross" ? "crosses_above" : "crosses_below"},
+                             {"right", {{"indicator", "sma"}, {"period", 200}}}};
+    const auto named = [&](const json::array& rule) {
+      return std::any_of(rule.begin(), rule.end(), [&](const json::value& alternative) {
+        return std::find(alternative.as_array().begin(), alternative.as_array().end(), json::value(cross)) != alternative.as_array().end();
+      });
+    };
+    if (!named(out.entry) && !named(out.exit)) refuse_words(t, talked.begin, talked.end, "a pattern talked about that no rule uses");
   }
   return out;
 }
