@@ -120,4 +120,45 @@ const char* const exits_beside_targets_unclear[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ExitsBesideTargetsUnclear, RefusedStructure, testing::ValuesIn(exits_beside_targets_unclear));
 
+const Wording rules_said_around[] = {
+    // "the signal is", opening its sentence: the entry, its side said elsewhere; the cross said again is one.
+    {"I'd like to backtest a short on XLF. The signal is the death cross. Cover after 30 bars.",
+     "XLF: short when " DEATH ". Cover after 30 bars."},
+    {"I'd like to backtest a short on XLF. The signal is the death cross, the 50 day crossing below the 200 day. "
+     "Cover after 30 bars.",
+     "XLF: short when " DEATH ". Cover after 30 bars."},
+    // What the price does, said before the rule that spells it out.
+    {"I think Intel breaks down when the close drops under the 50-day SMA. So short INTC when the close crosses below "
+     "the 50-day SMA; cover after 10 bars.",
+     "INTC: short when the close crosses below the 50-day SMA. Cover after 10 bars."},
+    // The rule not taken, said beside the one that is.
+    {"AAPL: buy the golden cross, but as an exit I'd rather use the close below the 50-day SMA instead of waiting for a "
+     "death cross.",
+     "AAPL: buy when " GOLDEN ", sell when the close is below the 50-day SMA."},
+    {"AAPL: buy the golden cross. Sell when RSI(14) > 75 rather than on the death cross.",
+     "AAPL: buy when " GOLDEN ", sell when RSI(14) > 75."},
+    // Two rules of chat, the second opening with "out" after the first's value.
+    {"eem daily long above 100sma out below 100sma", "EEM: buy when close > 100 sma, sell when close < 100 sma."},
+    {"eem daily short below 50 ema out above 50 ema", "EEM: short when close < 50 ema, cover when close > 50 ema."},
+    // The entry's verb said again with the size, not with a condition.
+    {"I want to buy Ford when RSI(2) < 10 and sell when RSI(2) > 60. I only want to buy 200 shares each time.",
+     "F: buy when RSI(2) < 10, sell when RSI(2) > 60. 200 shares."},
+    // The verb opening the sentence is no word of the company's name before its ticker.
+    {"Shorting Target (TGT) when RSI(14) > 70. Cover when RSI(14) < 50.",
+     "TGT: short when RSI(14) > 70. Cover when RSI(14) < 50."},
+};
+INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsAsThePlainRule, testing::ValuesIn(rules_said_around));
+
+const char* const rules_said_around_unclear[] = {
+    // A signal beside another entry: which is the entry?
+    "XLF: The signal is the death cross. Buy when RSI(14) < 30. Sell after 10 bars.",
+    // The idea is not the rule written.
+    "I think Intel breaks down when the close drops under the 50-day SMA. So short INTC when RSI(14) > 70; cover after 10 "
+    "bars.",
+    // The rule not taken is the rule written, or cannot be read.
+    "AAPL: buy the golden cross. Sell on the death cross instead of waiting for the death cross.",
+    "AAPL: buy the golden cross. Sell when RSI(14) > 75 instead of waiting for the market to turn.",
+};
+INSTANTIATE_TEST_SUITE_P(RulesSaidAroundUnclear, RefusedStructure, testing::ValuesIn(rules_said_around_unclear));
+
 }  // namespace rule_structure_wording

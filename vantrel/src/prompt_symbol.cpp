@@ -522,6 +522,10 @@ std::string read_symbol(const std::string& original, std::string& text) {
       std::transform(lower_word.begin(), lower_word.end(), lower_word.begin(),
                      [](unsigned char c) { return std::tolower(c); });
       if (plain_word(lower_word) && lower_word != "of") break;
+      // "Shorting Target (TGT) when ...": the verb opening the sentence is no word of the name.
+      static const std::set<std::string> verbs{"buy", "buying", "sell", "selling", "short", "shorting", "long", "exit",
+                                               "enter", "cover", "covering", "trade", "trading", "go", "going"};
+      if (verbs.count(lower_word)) break;
       if (!(std::isupper(static_cast<unsigned char>(first)) || first == '&' || original.compare(word, end - word, "of") == 0))
         break;
       start = word;

@@ -101,6 +101,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     const RoleMatch inner = role_at(t, i + 2, end);
     if (inner.role != Role::none) return RoleMatch{inner.role, i, 3};
   }
+  // "The signal is the death cross, ...": the signal a strategy is about, opening its sentence, is its entry.
+  if (w == "signal" && in(prev, {"the", "my", "our"}) && (i == 1 || in(t[i - 2], {".", ";", "!", "?"})) && copula(1) > 0)
+    return RoleMatch{Role::entry, i, 1 + copula(1)};
   // "The trigger would be the close crossing below the 20-day EMA": the entry, its side said elsewhere.
   if (w == "trigger" && in(prev, {"the", "my", "our"}) && (copula(1) > 0 || at(1) == ":"))
     return RoleMatch{Role::entry, i, 1 + std::max<std::size_t>(copula(1), 1)};
@@ -144,6 +147,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   }
   if (w == "out" && !in(prev, {"breaks", "break", "breaking", "me", "us", "of"}) && !in(at(1), {"of", "above", "below"}))
     return match(Role::exit, 1);
+  // "long above 100 sma out below 100 sma": "out", right after the rule before, with its condition.
+  if (w == "out" && in(at(1), {"above", "below"}) && i > 0 && (is_number(prev) || in(prev, {")", "sma", "ema", "ma", "band", "high", "low"})))
+    return match(Role::exit, 1);
   if ((w == "get" || w == "getting" || w == "stop") && at(1) == "out") return match(Role::exit, 2);
   if ((w == "i'm" || w == "im") && at(1) == "out") return match(Role::exit, 2);
   // "the close the day before", "yesterday's close": the price, not the verb.
@@ -177,6 +183,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   if (in(w, {"short", "shorts", "shorting"})) {
     // "try a short on XLU when ...": a short trade is a short entry.
     if (prev == "a" && in(at(1), {"on", "when", "whenever", "if", "position", "trade", "entry"})) return match(Role::short_entry, 1);
+    // "So short INTC when ...": the verb after "so" (not "so short a time").
+    if (prev == "so" && in(at(1), {"when", "whenever", "if", "once"})) return match(Role::short_entry, 1);
     if (in(prev, {"a", "as", "so", "how"}) || in(at(1), {"only", "term", "setup", "strategy", "approach", "side", "idea", "squeeze", "interest", "version"}))
       return {};
     return match(Role::short_entry, 1);
@@ -203,7 +211,7 @@ bool connector(const std::string& w) {
   return in(w, {"when", "whenever", "if", "once", "every", "each", "time", "times", "on", "at",
                 "upon", "->", "=", ":", "then", "i", "we", "i'll", "i'd", "you", "so", "and", "is", "there", "here",
                 "trade", "position", "the", "only", "my", "rule", "a", "an", "to", "it's",
-                "just", "also", "we'll", "do", "will", "would", "should", "can", "please", "want", "like", "i'm",
+                "just", "also", "rather", "we'll", "do", "will", "would", "should", "can", "please", "want", "like", "i'm",
                 "be", ",", "of", "$", "bars", "bar", "candles", "chart", "timeframe", "using", "use", "with", "dips",
                 "dip", "scalp", "scalping", "setup", "idea", "plan", "system", "it", "them", "or", "while",
                 "basically", "really", "simply", "usually", "always", "generally", "typically", "actually",
@@ -351,6 +359,12 @@ std::vector<Clause> clauses_of(const Tokens& t) {
       }
       continue;
     }
+    // A rule with its own role stands before token i in this clause.
+    const auto role_before = [&] {
+      for (std::size_t k = begin; k < i; ++k)
+        if (role_at(t, k, i).role != Role::none) return true;
+      return false;
+    };
     // "golden cross in death cross out", "short death cross cover golden cross": the rules of named
     // crosses in chat, one after the other without a comma.
     if (i >= begin + 2 && t[i - 1] == "cross" && in(t[i - 2], {"golden", "death"})) {
@@ -372,11 +386,12 @@ std::vector<Clause> clauses_of(const Tokens& t) {
         }
       }
     }
-    // "buy rsi(14) < 30 sell rsi(14) > 70": a verb straight after a number starts a new rule.
+    // "buy rsi(14) < 30 sell rsi(14) > 70": a verb straight after a number starts a new rule; so does
+    // "out" or "flat" after a rule with its own role ("long above 100 sma out below 100 sma").
     if (i > begin &&
         (is_number(t[i - 1]) || in(t[i - 1], {")", "sma", "ema", "ma", "rsi", "macd", "band", "high", "low", "average",
                                                 "signal", "line", "histogram", "zero", "atr", "bb", "level"})) &&
-        in(t[i], {"buy", "sell", "short", "cover", "exit"}) &&
+        (in(t[i], {"buy", "sell", "short", "cover", "exit"}) || (in(t[i], {"out", "flat"}) && role_before())) &&
         role_at(t, i, t.size()).role != Role::none && i + 1 < t.size() && !sentence_end(t[i + 1]) && t[i + 1] != ",") {
       close(i);
       begin = i;
@@ -384,11 +399,6 @@ std::vector<Clause> clauses_of(const Tokens& t) {
     }
     // "... I go long, and 20 crosses below 50 is my exit": a rule whose role is named at its end.
     // Only after a rule with its own role: in "low < lower bb and rsi < 30 = buy" the role takes both.
-    const auto role_before = [&] {
-      for (std::size_t k = begin; k < i; ++k)
-        if (role_at(t, k, i).role != Role::none) return true;
-      return false;
-    };
     // "short when 9 ema < 21 ema -> cover on the cross back": an arrow after a rule with its own role,
     // before another role, starts the next rule; "rsi < 30 -> buy" stays one rule, as does the role
     // said again ("close < 20d low -> short").
@@ -451,6 +461,7 @@ struct ReadClause {
   bool restates = false;       // ", meaning ...": the rule before, said again in other words
   std::string side;            // "only short while ...": the side an only-entry's verb names, or ""
   bool bare = false;           // a condition alone, no word before it
+  bool signal = false;         // "the signal is ...": an entry only when no other is written
 };
 
 bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
@@ -492,6 +503,12 @@ Role announced_entry(const Tokens& t, std::size_t from, std::size_t to) {
 // make a condition of their own ("the market is weak", "in an uptrend") are not.
 bool chatter(const Tokens& t, std::size_t k, std::size_t to) {
   const std::string& w = t[k];
+  // "I think Boeing breaks down when ...": what the price does, said before the condition that marks it.
+  const auto breaks_when = [&](std::size_t b) {
+    return b + 2 < to && in(t[b], {"breaks", "break"}) && in(t[b + 1], {"down", "out"}) &&
+           in(t[b + 2], {"when", "once", "if", "whenever"});
+  };
+  if (breaks_when(k) || (k > 0 && breaks_when(k - 1))) return true;
   if (is_trading_word(w) || !unsupported_concept(t, k).empty()) return false;
   if (in(w, {"is", "was"})) return k + 1 < to && in(t[k + 1], {"to", "that"});
   if (in(w, {"has", "have", "had"})) return !(k + 1 < to && in(t[k + 1], {"to", "been", "got"}));
@@ -655,6 +672,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     json::object operand;
   };
   std::vector<LoneName> lone_names;
+  // Rules said not to be a named cross ("no death-cross exit") or a rule not taken ("instead of waiting for a death cross"): checked once all are read.
+  struct Denied {
+    std::size_t begin, end;
+    Role role;
+    json::array condition;
+  };
+  std::vector<Denied> denied;
   // Reads one clause; nullopt when it holds nothing for the rules. Throws the refusal.
   // Sides named by talk about the writer ("I know shorts can run away from you"), which the rules must take,
   // and named crosses believed in ("I read that the golden cross works"), which some rule must be.
@@ -706,6 +730,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     std::optional<std::pair<std::size_t, std::size_t>> also;  // "A -> buy if B": B joins A
     if (role.role != Role::none) {
       rc.role = role.role;
+      rc.signal = role.role == Role::entry && t[role.at] == "signal" && role.at + 1 < c.end &&
+                  in(t[role.at + 1], {"is", "would", "will", "should"});
       for (std::size_t k = role.at; (rc.role == Role::only_entry || rc.role == Role::filter) && k < role.at + role.length; ++k)
         if (in(t[k], {"short", "long", "buy"})) rc.side = t[k] == "short" ? "short" : "long";
       // The condition is on the side of the role that holds words.
@@ -750,6 +776,21 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       }
       from = words_before ? b0 : after_from;
       to = words_before ? before_to : a1;
+      // "as an exit I'd rather use the close below the 100-day SMA instead of waiting for a death cross":
+      // the rule not taken, which the rules must not hold.
+      for (std::size_t p = from + 1; p + 2 < to; ++p) {
+        if (!((t[p] == "instead" && t[p + 1] == "of") || (t[p] == "rather" && t[p + 1] == "than"))) continue;
+        std::size_t q = p + 2;
+        while (q < to && in(t[q], {"waiting", "wait", "for", "using", "use", "on"})) ++q;
+        try {
+          ConditionReader other(t, q, to, referents, timeframe);
+          denied.push_back({c.begin, c.end, rc.role, other.read()});
+        } catch (const Unread& u) {
+          refuse_words(t, c.begin, c.end, u.what + (u.at < to ? " at '" + join(t, u.at, to) + "'" : ""));
+        }
+        to = p;
+        break;
+      }
       // "..., but only when RSI is under 30 so I'm buying": a condition every entry of that side must
       // meet, however the verb after it is worded; never an entry of its own.
       if (words_before && (rc.role == Role::long_entry || rc.role == Role::short_entry || rc.role == Role::entry)) {
@@ -1006,13 +1047,6 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   std::optional<Announced> announced;
   for (const Clause& c : clauses)
     if (const Role role = announced_entry(t, c.begin, c.end); role != Role::none) announced = Announced{role, c.sentence};
-  // Rules said not to be a named cross ("no death-cross exit"): checked once all are read.
-  struct Denied {
-    std::size_t begin, end;
-    Role role;
-    json::array condition;
-  };
-  std::vector<Denied> denied;
   // The role of a loosely worded rule that the next words define precisely.
   bool loose = false, restating_next = false;
   Role defined_role = Role::none;
@@ -1155,7 +1189,9 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       if (!rc.opens_with_when && !rules.empty() && rules.back().sentence == rc.sentence && rules.back().condition &&
           rules.back().condition->size() == 1 && rc.condition->size() == 1) {
         auto& all = rules.back().condition->at(0).as_array();
-        for (auto& c : rc.condition->at(0).as_array()) all.push_back(c);
+        // "The signal is the death cross, 50 day crossing below the 200 day": a condition said again is one.
+        for (auto& c : rc.condition->at(0).as_array())
+          if (std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
         continue;
       }
       // A golden or death cross on its own is the entry.
@@ -1235,6 +1271,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (!spelled_out) refuse_words(t, r.begin, r.end, "a condition without a buy, sell or exit");
   }
   const auto is_entry = [](Role r) { return r == Role::long_entry || r == Role::short_entry || r == Role::entry || r == Role::only_entry; };
+  // "The signal is the death cross. Buy when RSI < 30.": which of them is the entry?
+  for (const ReadClause& r : rules)
+    if (r.signal && std::any_of(rules.begin(), rules.end(), [&](const ReadClause& other) {
+          return &other != &r && (other.role == Role::long_entry || other.role == Role::short_entry || other.role == Role::entry);
+        }))
+      refuse_words(t, r.begin, r.end, "a signal beside another entry rule: say which one is the entry");
   // "I want to buy breakouts. The close has to cross above the 50-bar high.":
   // with no entry rule written out, what must hold is the entry itself.
   const auto entry_without_rule = std::find_if(role_only.begin(), role_only.end(), [&](const ReadClause& r) { return is_entry(r.role); });
@@ -1250,9 +1292,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   // rules of its kind are written out elsewhere; alone, it is a rule left unsaid.
   for (const ReadClause& r : role_only) {
     const bool told = std::any_of(rules.begin(), rules.end(), [&](const ReadClause& other) {
+      // "I only want to buy 200 shares each time": the side's entry, said again without its condition.
+      const bool same_side = r.role == Role::only_entry && !r.side.empty() &&
+                             (other.role == (r.side == "long" ? Role::long_entry : Role::short_entry) || other.side == r.side);
       return r.role == Role::exit ? other.role == Role::exit
                                   : is_entry(other.role) && is_entry(r.role) &&
-                                        (r.role == Role::entry || other.role == Role::entry || other.role == r.role);
+                                        (r.role == Role::entry || other.role == Role::entry || other.role == r.role || same_side);
     });
     if (!told)
       refuse_words(t, r.begin, r.end, r.role == Role::exit ? "an exit without a condition" : "a rule without a condition");
