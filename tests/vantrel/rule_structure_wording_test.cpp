@@ -153,8 +153,8 @@ const char* const rules_said_around_unclear[] = {
     // A signal beside another entry: which is the entry?
     "XLF: The signal is the death cross. Buy when RSI(14) < 30. Sell after 10 bars.",
     // The idea is not the rule written.
-    "I think Intel breaks down when the close drops under the 50-day SMA. So short INTC when RSI(14) > 70; cover after 10 "
-    "bars.",
+    ("I think Intel breaks down when the close drops under the 50-day SMA. So short INTC when RSI(14) > 70; cover after "
+     "10 bars."),
     // The rule not taken is the rule written, or cannot be read.
     "AAPL: buy the golden cross. Sell on the death cross instead of waiting for the death cross.",
     "AAPL: buy the golden cross. Sell when RSI(14) > 75 instead of waiting for the market to turn.",
