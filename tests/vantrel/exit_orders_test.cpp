@@ -100,6 +100,13 @@ const Orders orders[] = {
     // N is the ATR in turtle speak, where the ATR is named.
     {"2N stop (ATR 20)", R"({"stop_loss_atr":2.0,"atr_period":20.0})"},
     {"stop 1.5 N, ATR length 10", R"({"stop_loss_atr":1.5,"atr_period":10.0})"},
+    // The ATR in the label, its number ending the phrase; the length run into the name.
+    {"Risk control is an ATR stop of 2", R"({"stop_loss_atr":2.0})"},
+    {"ATR target of 3, ATR stop of 1.5", R"({"stop_loss_atr":1.5,"take_profit_atr":3.0})"},
+    {"sl 1.5 ATR, atr10", R"({"stop_loss_atr":1.5,"atr_period":10.0})"},
+    // Why the order is there, or what it is like, said beside it.
+    {"I'd rather not hold it forever if it runs against me, so a 3% stop", R"({"stop_loss_pct":3.0})"},
+    {"Stop 0.5%. I know, the stop is tight", R"({"stop_loss_pct":0.5})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Words, ReadsExitOrders, testing::ValuesIn(orders));
@@ -197,8 +204,19 @@ TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
   for (const char* words :
        {"stop 3% target", "tp 3% sl", "3% stop loss 4%", "sl 2 3% tp 4%", "stop 2x ATR target", "sl/stop 2%/3%",
         // A multiple with no ATR named before it in the phrase, or N where no ATR is named.
-        "stop 2.5x, target 5x", "2N stop", "ATR(10) stop 2.5x. Target 5x."}) {
+        "stop 2.5x, target 5x", "2N stop", "ATR(10) stop 2.5x. Target 5x.",
+        // The ATR stop's number in another unit.
+        "an ATR stop of 2 days"}) {
     const std::string prompt = rules + words;
+    SCOPED_TRACE(prompt);
+    EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
+  }
+}
+
+// A remark on holding or on the stop is no way out: without an order or an exit rule, the prompt is refused.
+TEST(ExitOrders, ARemarkOnHoldingIsNoWayOut) {
+  for (const char* prompt : {"Buy SPY when RSI(14) < 30. I'd rather not hold it forever.",
+                             "Buy SPY when RSI(14) < 30. I know, the stop is tight."}) {
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
   }

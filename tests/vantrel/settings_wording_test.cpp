@@ -162,6 +162,9 @@ const Phrasing phrasings[] = {
     {"$2 comms 2bp slip", R"({"commission_per_trade":2,"slippage_pct":0.02})"},
     {"commission 0.1% slippage 0.05%", R"({"commission_pct":0.1,"slippage_pct":0.05})"},
     {"slippage 0.05% commission 0.1%", R"({"commission_pct":0.1,"slippage_pct":0.05})"},
+    // What kind of things the writer holds says nothing of the strategy.
+    {"I'm retired and mostly hold ETFs", R"({})"},
+    {"I just own index funds, but 25k acct", R"({"initial_capital":25000})"},
     // The side said on its own agrees with the settings_rules.
     {"long only", R"({})"},
     {"Long-only.", R"({})"},

@@ -88,6 +88,12 @@ const SymbolWritten symbols_written[] = {
     // What it holds, then the ticker it is held through, or said again more exactly.
     {"I mostly hold the total market via VTI. Buy when RSI(14) < 30, sell when RSI(14) > 70.", "VTI", "1 day"},
     {"Buy silver, well the silver ETF SLV, when RSI(14) < 30, sell when RSI(14) > 70.", "SLV", "1 day"},
+    // A span of years before what a bond fund holds.
+    {"Short the 20+ year Treasury fund TLT when RSI(14) > 70, cover when RSI(14) < 50.", "TLT", "1 day"},
+    {"Buy the 7-10 year Treasury ETF IEF when RSI(14) < 30, sell when RSI(14) > 70.", "IEF", "1 day"},
+    // The value of the symbol: "the close of Costco".
+    {"When the RSI(2) of Microsoft is under 10, buy it. Sell when RSI(2) > 80.", "MSFT", "1 day"},
+    {"If the close of Home Depot is above its 50-day SMA, buy it. Sell when RSI(14) > 70.", "HD", "1 day"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTheSymbol, testing::ValuesIn(symbols_written));

@@ -105,6 +105,9 @@ const std::vector<ExitPattern>& exit_patterns() {
        re(exit_lead + exit_about + exit_number + exit_atrs + R"(\s*)" + target_label_after + exit_every_trade), 1, 3, 2},
       // The ATR named first: "ATR stop 3x", "atr(10) 2x stop".
       {"stop_loss_atr", "stop|sl", re(exit_lead + atr_named + atr_stop_label + label_to_number + exit_number + times_after), 3, 2, 1},
+      // "an ATR stop of 2": the label says the unit, the number ends the phrase.
+      {"stop_loss_atr", "stop|sl", re(exit_lead + atr_named + atr_stop_label + R"(\s*(?:of|at|:|=|is)\s*)" + exit_number + R"((?=\s*(?:[.,;]|$)))"), 3, 2, 1},
+      {"take_profit_atr", "target|tp|profit", re(exit_lead + atr_named + target_label_first + R"(\s*(?:of|at|:|=|is)\s*)" + exit_number + R"((?=\s*(?:[.,;]|$)))"), 3, 2, 1},
       {"stop_loss_atr", "stop|sl", re(exit_lead + atr_named + exit_number + R"(\s*(?:x|times)\s*)" + stop_label_after + exit_every_trade), 2, 3, 1},
       {"take_profit_atr", "target|tp|profit", re(exit_lead + atr_named + target_label_first + label_to_number + exit_number + times_after), 3, 2, 1},
       {"take_profit_atr", "target|tp|profit", re(exit_lead + atr_named + exit_number + R"(\s*(?:x|times)\s*)" + target_label_after + exit_every_trade), 2, 3, 1},
@@ -445,7 +448,7 @@ void read_atr_length(std::string& text, const std::string& timeframe, json::obje
       R"(|\b)" + atr + R"(\s*\(\s*(\d+)\s*\))"
       R"(|\b)" + atr + R"(\s+(?:length|period|lookback|window|len|setting)s?\s*(?:of|:|=|is|at)?\s*(\d+)\b(?:\s*)" + unit + R"(\b)?)"
       R"(|\b)" + atr + R"(\s+(?:(?:is\s+)?(?:calculated|computed|measured|taken)\s+)?(?:of|over|with|on|using)\s+(?:the\s+(?:last\s+)?)?(\d+)\s*)" + unit + R"(\b)"
-      R"(|\b)" + atr + R"(\s+(\d+)\s*)" + unit + R"(?(?=\s*(?:[.;,!?]|$))))"
+      R"(|\b)" + atr + R"(\s*(\d+)\s*)" + unit + R"(?(?=\s*(?:[.;,!?]|$))))"
       R"((?:\s+(?:for|on|in)\s+(?:the\s+|both\s+|my\s+)?(?:stops?|targets?|exits?|both|it|them)\b)?)"
       // "over 20 days rather than the usual 14": the usual length, said to be set aside.
       R"((?:\s*,?\s*(?:rather\s+than|instead\s+of|not)\s+(?:the\s+)?(?:usual|default|standard|normal)\s+(?:\d+|one)\b)?)");

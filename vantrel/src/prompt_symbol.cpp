@@ -119,7 +119,7 @@ const std::map<std::string, std::map<char, std::string>>& share_classes() {
   R"(shares|trust|sector|\d+\+?(?:\s*-\s*\d+)?\s*-?\s*years?|long[- ]term|short[- ]term|aggregate|core|total\s+market|high\s+yield|corporate|biotech|health\s*care|utilities|real\s+estate|regional\s+banks?|banks?|miners?|mid[- ]caps?|emerging\s+markets?|qqq|trust\s+series\s+1)"
 const std::regex& fund_descriptions() {
   static const std::regex descriptions(
-      R"(\b(?:)" DESCRIPTION R"()(?:\s*(?:\s|\+)(?:)" DESCRIPTION R"(|)" DESCRIPTION_MORE R"())*\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
+      R"(\b(?:\d+\s*\+?(?:\s*-\s*\d+)?\s*-?\s*years?\s+)?(?:)" DESCRIPTION R"()(?:\s*(?:\s|\+)(?:)" DESCRIPTION R"(|)" DESCRIPTION_MORE R"())*\b(?:\s+(?:etf|fund|index\s+fund|tracker))?)");
   return descriptions;
 }
 #undef DESCRIPTION_MORE
