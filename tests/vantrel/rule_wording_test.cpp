@@ -485,6 +485,33 @@ const char* const only_with_the_other_side[] = {
 };
 INSTANTIATE_TEST_SUITE_P(OnlyWithTheOtherSide, RefusedWording, testing::ValuesIn(only_with_the_other_side));
 
+// The multiplication sign is an "x"; an entry on a death cross with no side said is a short, as the
+// death cross alone is; a condition said twice in one rule is one condition.
+const Wording signs_sides_and_repeats[] = {
+    {"GLD: buy when RSI(2) < 10. Sell when RSI(2) > 70. sl 2×ATR, tp 3 × atr.",
+     "GLD: buy when RSI(2) < 10. Sell when RSI(2) > 70. Stop 2x ATR. Target 3x ATR."},
+    {"EEM weekly: death cross entry, 3% trailing stop.",
+     "EEM weekly: short when the 50 SMA crosses below the 200 SMA. 3% trailing stop."},
+    {"EEM: enter on the death cross. Exit on the golden cross.",
+     "EEM: short when the 50-day SMA crosses below the 200-day SMA. Cover when the 50-day SMA crosses above the "
+     "200-day SMA."},
+    {"EEM: buy the death cross, sell the golden cross.",
+     "EEM: buy when the 50-day SMA crosses below the 200-day SMA. Sell when the 50-day SMA crosses above the 200-day "
+     "SMA."},
+    {"SPY: buy when the 50-day simple moving average crosses above the 200-day one, the classic golden cross, and get "
+     "out when the opposite happens.",
+     "SPY: buy when the 50-day SMA crosses above the 200-day SMA. Sell when the 50-day SMA crosses below the 200-day "
+     "SMA."},
+};
+INSTANTIATE_TEST_SUITE_P(SignsSidesAndRepeats, ReadsLikeThePlainRule, testing::ValuesIn(signs_sides_and_repeats));
+
+const char* const stray_signs[] = {
+    // A unit behind a sign the reader does not know is no percent.
+    "GLD: buy when RSI(2) < 10. Sell when RSI(2) > 70. sl 2 ~ATR.",
+    "GLD: buy when RSI(2) < 10. Sell when RSI(2) > 70. tp 4 @ atr.",
+};
+INSTANTIATE_TEST_SUITE_P(StraySigns, RefusedWording, testing::ValuesIn(stray_signs));
+
 const char* const wishes_without_a_rule[] = {
     "COST: I only want to buy. Sell when RSI(2) > 70.",
 };

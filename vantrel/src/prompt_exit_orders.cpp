@@ -90,8 +90,9 @@ const std::vector<ExitPattern>& exit_patterns() {
       {"take_profit_pct", "target|tp|profit",
        re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + target_label_after + exit_every_trade), 1, 2, 0},
       // Chat shorthand without the sign: "sl 1.5 tp 3".
-      {"stop_loss_pct", "sl", re(R"((\bsl)\s*[:=]?\s*)" + exit_number + R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" + exit_every_trade), 2, 1, 0},
-      {"take_profit_pct", "tp", re(R"((\btp)\s*[:=]?\s*)" + exit_number + R"(\b(?!\s*(?:x|times|atr|%|\.\d)))" + exit_every_trade), 2, 1, 0},
+      // A unit after the number, even behind a sign the reader does not know ("sl 2 ~ATR"), is no percent.
+      {"stop_loss_pct", "sl", re(R"((\bsl)\s*[:=]?\s*)" + exit_number + R"(\b(?!\s*[^\sa-z0-9.,;:!?()]*\s*(?:x|times|atr|%|\.\d)))" + exit_every_trade), 2, 1, 0},
+      {"take_profit_pct", "tp", re(R"((\btp)\s*[:=]?\s*)" + exit_number + R"(\b(?!\s*[^\sa-z0-9.,;:!?()]*\s*(?:x|times|atr|%|\.\d)))" + exit_every_trade), 2, 1, 0},
       {"stop_loss_atr", "stop|sl",
        re(exit_lead + atr_stop_label + R"(\s*(?:of|at|:|=|is)?\s*(?:a\s+)?)" + exit_number + exit_atrs +
           R"((?:\s*(?:below|under|from)\s*(?:the\s+)?entry)?)" + exit_every_trade),

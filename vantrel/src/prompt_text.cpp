@@ -260,7 +260,7 @@ std::string normalized_text(std::string text) {
   text = out;
 
   const std::pair<const char*, const char*> replacements[] = {
-      {"→", " -> "}, {"⇒", " -> "}, {"–", "-"}, {"—", " , "}, {"≥", " >= "}, {"≤", " <= "}, {"’", "'"},
+      {"→", " -> "}, {"⇒", " -> "}, {"–", "-"}, {"—", " , "}, {"≥", " >= "}, {"≤", " <= "}, {"’", "'"}, {"×", "x"},
   };
   for (const auto& [from, to] : replacements)
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::string(to).size()))

@@ -1321,6 +1321,19 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (r.role == Role::long_entry) directions.insert("long");
     if (r.role == Role::short_entry) directions.insert("short");
   }
+  // "death cross entry", "enter on the death cross": with no side said anywhere, an entry on a death
+  // cross is a short, as the death cross standing alone is.
+  if (directions.empty()) {
+    bool entries = false, all_death_crosses = true;
+    for (const ReadClause& r : rules) {
+      if (r.role != Role::entry) continue;
+      entries = true;
+      bool named = false;
+      for (std::size_t k = r.begin; k + 1 < r.end && !named; ++k) named = t[k] == "death" && in(t[k + 1], {"cross", "crossover", "crosses"});
+      all_death_crosses = all_death_crosses && named && r.condition && r.condition->size() == 1;
+    }
+    if (entries && all_death_crosses) directions.insert("short");
+  }
   if (directions.size() > 1) throw StrategyParseError("both long and short entries found; a strategy trades one direction");
   Rules out;
   out.direction = directions.empty() ? "long" : *directions.begin();
@@ -1351,6 +1364,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       for (const auto& c : f) all.push_back(c);
     alternative = std::move(all);
   }
+  // "buy when the 50-day crosses above the 200-day one, the classic golden cross": a condition said
+  // twice in one alternative is one condition.
+  for (json::array* rule : {&out.entry, &out.exit})
+    for (auto& alternative : *rule) {
+      json::array once;
+      for (auto& c : alternative.as_array())
+        if (std::find(once.begin(), once.end(), c) == once.end()) once.push_back(std::move(c));
+      alternative = std::move(once);
+    }
   if (!(filters_before.empty() && filters_after.empty()) && out.entry.empty()) throw StrategyParseError("a filter was given but no entry rule to filter");
   // "I like MACD crossovers, but only in an uptrend. So buy when ... while the close is above the
   // 200-day SMA": the rules spell the restriction out as the price against an average.
