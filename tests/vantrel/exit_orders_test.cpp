@@ -216,7 +216,9 @@ TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
 // A remark on holding or on the stop is no way out: without an order or an exit rule, the prompt is refused.
 TEST(ExitOrders, ARemarkOnHoldingIsNoWayOut) {
   for (const char* prompt : {"Buy SPY when RSI(14) < 30. I'd rather not hold it forever.",
-                             "Buy SPY when RSI(14) < 30. I know, the stop is tight."}) {
+                             "Buy SPY when RSI(14) < 30. I know, the stop is tight.",
+                             // Not holding forever, with no order said after it, asks for an exit not written.
+                             "Buy SPY when RSI(14) < 30, sell when RSI(14) > 70. I'd rather not hold it forever."}) {
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);
   }

@@ -130,8 +130,9 @@ std::string talk_cut_down(std::string text) {
       // "I'm retired and mostly hold ETFs": what kind of things the writer holds.
       {std::regex(R"((?:\band\s+)?\b(?:i\s+)?(?:mostly\s+|mainly\s+|usually\s+|just\s+)?(?:hold|own)\s+(?:etfs|index\s+funds|mutual\s+funds|funds|stocks|bonds)(?=\s*(?:and|but|,|\.|$)))"), " "},
       // "I'd rather not hold it forever if it runs against me, so a 3% stop", "I know, the stop is tight": why
-      // a stop or time exit is there, or what it is like; the order itself is read on its own.
-      {std::regex(R"(\b(?:i'd\s+rather\s+not|i\s+(?:don't|do\s+not)\s+(?:really\s+)?want\s+to)\s+hold\s+(?:it\s+|them\s+|the\s+(?:trade|position)\s+)?forever(?:\s+though)?(?:\s+if\s+it\s+(?:runs|goes|moves)\s+against\s+me)?)"), " "},
+      // a stop or time exit is there, or what it is like; the order itself is read on its own. Not holding
+      // forever with no order after it ("I don't want to hold forever.") asks for an exit not written.
+      {std::regex(R"(\b(?:i'd\s+rather\s+not|i\s+(?:don't|do\s+not)\s+(?:really\s+)?want\s+to)\s+hold\s+(?:it\s+|them\s+|the\s+(?:trade|position)\s+)?forever(?:\s+though)?(?:\s+if\s+it\s+(?:runs|goes|moves)\s+against\s+me)?(?=\s*,?\s*so\b[^.;!?]*\d))"), " "},
       {std::regex(R"((?:\bi\s+know\s*,?\s*)?\bthe\s+(?:stop|target)\s+is\s+(?:(?:a\s+bit|pretty|very|quite|too)\s+)?(?:tight|wide|loose|small|big|aggressive|generous)(?=\s*(?:[.,;!]|$)))"), " "},
       // "which is roughly the 200-day": an approximate restatement of the value just named.
       {std::regex(R"(,?\s*\bwhich\s+is\s+(?:roughly|about|approximately|around|basically|more\s+or\s+less|close\s+to|similar\s+to)\s+(?:the\s+|a\s+)?\d+[- ]?(?:day|week|month|bar|period|hour)s?(?:\s+(?:sma|ema|moving\s+average|average|ma|line))?\b)"), " "},
