@@ -38,6 +38,11 @@ const Wording breakout_lengths_after[] = {
      "IWM: short when the close < the 30-day low. Cover after 4 days."},
     {"XLE: buy when the close crosses above the highest high of the previus 40 days. Sell after 10 days.",
      "XLE: buy when the close crosses above the 40-day high. Sell after 10 days."},
+    // The value said again in parentheses, as the bars before the current one.
+    {"XLE: buy when the close is above the 20-day high (the highest high of the 20 days before today). Sell after 10 days.",
+     "XLE: buy when the close is above the 20-day high. Sell after 10 days."},
+    {"XLE 1h: buy when the close is above the 30-bar low (the lowest low of the 30 bars before this one). Sell after 10 bars.",
+     "XLE 1h: buy when the close is above the 30-bar low. Sell after 10 bars."},
 };
 INSTANTIATE_TEST_SUITE_P(BreakoutLengthsAfter, ReadsLikeThePlainIndicator, testing::ValuesIn(breakout_lengths_after));
 
@@ -47,6 +52,9 @@ const char* const breakout_counts_of_something_else[] = {
     "SPY: buy when close > highest high (20, 2). Sell after 5 days.",
     "SPY: buy when close > highest high 20.5. Sell after 5 days.",
     "SPY: buy when close > highest high 20 2. Sell after 5 days.",
+    // Said again in parentheses with another length, or another value.
+    "XLE: buy when the close is above the 20-day high (the highest high of the 10 days before today). Sell after 10 days.",
+    "XLE: buy when the close is above the 20-day high (the highest close of the 20 days before today). Sell after 10 days.",
 };
 INSTANTIATE_TEST_SUITE_P(BreakoutCountsOfSomethingElse, RefusedIndicatorWording,
                          testing::ValuesIn(breakout_counts_of_something_else));
@@ -68,6 +76,9 @@ const Wording comparison_slips[] = {
      "MSFT: buy when RSI(3) crosses below 15. Sell after 4 days."},
     {"MSFT: buy when the RSI with a 5 perod length is below 20. Sell after 4 days.",
      "MSFT: buy when RSI(5) is below 20. Sell after 4 days."},
+    // "after" and "equity" take their slips too.
+    {"MSFT: buy when RSI(14) is below 30. Exit afer 15 bars. 10% of equtiy per trade.",
+     "MSFT: buy when RSI(14) is below 30. Exit after 15 bars. 10% of equity per trade."},
 };
 INSTANTIATE_TEST_SUITE_P(ComparisonSlips, ReadsLikeThePlainIndicator, testing::ValuesIn(comparison_slips));
 
@@ -99,6 +110,13 @@ const Wording band_settings[] = {
     // Both named, joined by "and a".
     {"XLF: buy when the close is below the lower Bollinger band with 30 periods and a width of 2.5. Sell after 5 days.",
      "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
+    // The band of bands named with their settings; the top and the bottom band.
+    {"XLF: buy when the close falls under the lower band of the 30-day Bollinger Bands. Sell after 5 days.",
+     "XLF: buy when the close crosses below the lower band (30, 2). Sell after 5 days."},
+    {"XLF: buy when the close is below the lower band of the Bollinger bands (30, 2.5). Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
+    {"XLF: buy when the close is below the bottom band. Sell when the close is above the top Bollinger band.",
+     "XLF: buy when the close is below the lower band. Sell when the close is above the upper band."},
 };
 INSTANTIATE_TEST_SUITE_P(BandSettings, ReadsLikeThePlainIndicator, testing::ValuesIn(band_settings));
 
@@ -106,6 +124,8 @@ const char* const band_settings_unclear[] = {
     // A second number that is no width, and a width alone beside bands of another width.
     "XLF: buy when close < lower band 20 8. Sell after 5 days.",
     "XLF: buy when close < lower band (20, 2) and close < upper band with a width of 3. Sell after 5 days.",
+    // The band of something that is no bands.
+    "XLF: buy when the close is below the lower band of the 30-day SMA. Sell after 5 days.",
 };
 INSTANTIATE_TEST_SUITE_P(BandSettingsUnclear, RefusedIndicatorWording, testing::ValuesIn(band_settings_unclear));
 
@@ -143,6 +163,12 @@ const char* const macd_settings_unclear[] = {
     "amd: hist turns green and price goes green -> long, out after 5 bars",
 };
 INSTANTIATE_TEST_SUITE_P(MacdSettingsUnclear, RefusedIndicatorWording, testing::ValuesIn(macd_settings_unclear));
+
+const Wording golden_and_death_crosses[] = {
+    // "x" for the cross, in chat.
+    {"jpm weekly golden x long, death x flat", "JPM weekly: buy on the golden cross, sell on the death cross."},
+};
+INSTANTIATE_TEST_SUITE_P(GoldenAndDeathCrosses, ReadsLikeThePlainIndicator, testing::ValuesIn(golden_and_death_crosses));
 
 const Wording lengths_in_hours[] = {
     // A count of hours or minutes that names no chart is a length, counted in bars.

@@ -353,12 +353,18 @@ json::object ConditionReader::bands(const std::string& output, std::optional<int
     }
   }
   if (values.empty() && length) values.push_back(*length);
-  // "of those bands", "of those same bands": the bands named before.
-  if (values.empty() && peek() == "of" && in(peek(1), {"those", "these", "the"})) {
+  // "of those bands", "of those same bands": the bands named before; "of the 20-day Bollinger Bands",
+  // "of the Bollinger Bands (20, 2)": bands of those settings.
+  if (values.empty() && !length && peek() == "of" && in(peek(1), {"those", "these", "the"})) {
+    const std::size_t at = i_;
     i_ += 2;
-    accept("same");
+    const bool same = accept("same") || in(t_[at + 1], {"those", "these"});
+    const std::optional<int> n = same ? std::nullopt : length_word();
     accept("bollinger");
-    accept_any({"bands", "band"});
+    const bool named = accept_any({"bands", "band", "bb"});
+    if (n && !named) i_ = at;
+    else if (n) values.push_back(*n);
+    else if (named && !same) values = settings();
   }
   json::object o{{"indicator", "bollinger"}, {"period", 20}, {"width", 2.0}, {"output", output}};
   if (!values.empty()) {
@@ -406,7 +412,32 @@ std::optional<json::object> ConditionReader::operand() {
   std::optional<json::object> o = single_operand();
   if (o && o->at("indicator") != "value" && !o->contains("shift"))
     if (const auto shift = shift_after()) (*o)["shift"] = *shift;
+  if (o && o->at("indicator") != "value") said_again_in_parentheses(*o);
   return o;
+}
+
+// "the 20-day high (the highest high of the 20 days before today)": the value just read, said again in
+// parentheses, is read past. Anything else in them, even one setting apart, is left for the readers
+// after, and nothing read on the way counts.
+void ConditionReader::said_again_in_parentheses(const json::object& value) {
+  if (peek() != "(") return;
+  const std::size_t at = i_;
+  const Referents referents = ref_;
+  const bool bare_length = bare_length_;
+  const std::optional<std::string> the_number = the_number_;
+  const std::size_t pending = pending_.size();
+  ++i_;
+  std::optional<json::object> again;
+  try {
+    again = single_operand();
+  } catch (const Unread&) {
+  }
+  if (again && *again == value && accept(")")) return;
+  i_ = at;
+  ref_ = referents;
+  bare_length_ = bare_length;
+  the_number_ = the_number;
+  pending_.resize(pending);
 }
 
 std::optional<json::object> ConditionReader::single_operand() {
@@ -691,6 +722,14 @@ std::optional<json::object> ConditionReader::single_operand() {
       for (; in(peek(), {"the", "last", "past", "previous", "prior"}); ++i_) back = back || peek() != "the";
       if ((length = in_bars(peek(), peek(1)))) i_ += 2;
       else if (back && is_number(peek()) && !is_length_unit(peek(1))) length = whole(std::stod(peek()), "breakout length"), ++i_;
+      // "of the 20 days before today", "of the 10 bars before this one": the bars before the current one.
+      if (length && peek() == "before") {
+        const bool today = peek(1) == "today" && timeframe_ == "1 day";
+        const std::size_t k = peek(1) == "the" || peek(1) == "this" ? 2 : 1;
+        if (today) i_ += 2;
+        else if (k == 2 && (in(peek(2), {"bar", "candle", "one"}) || (peek(1) == "the" && peek(2) == "current" && in(peek(3), {"bar", "candle"}))))
+          i_ += peek(2) == "current" ? 4 : 3;
+      }
     }
     // "highest high 40 bars", "lowest low (20)": the length after, in chat.
     if (!length && (length = in_bars(peek(), peek(1)))) i_ += 2;

@@ -334,6 +334,9 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\s*&\s*&\s*)"), " and "},
       {std::regex(R"(\s&\s)"), " and "},
       {std::regex(R"(\bmid[- ]band\b)"), " middle band "},
+      // "the top band", "the bottom Bollinger band": the upper and the lower band.
+      {std::regex(R"(\btop\s+(?=(?:bollinger\s+)?(?:band|bb)\b))"), "upper "},
+      {std::regex(R"(\bbottom\s+(?=(?:bollinger\s+)?(?:band|bb)\b))"), "lower "},
       {std::regex(R"(\bmid[- ]bb\b)"), " middle bb "},
       {std::regex(R"(\bprev\b)"), " previous "},
       {std::regex(R"(\bas\s+soon\s+as\b)"), " once "},
