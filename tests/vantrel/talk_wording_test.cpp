@@ -102,4 +102,41 @@ const char* const talk_that_says_more[] = {
 };
 INSTANTIATE_TEST_SUITE_P(AboutTheWriter, TalkIsRefused, testing::ValuesIn(talk_that_says_more));
 
+const Talk glosses_and_purposes[] = {
+    // A hedged aside in parentheses and a gloss between commas, with nothing to trade on.
+    {"Buy KO when RSI(14) < 30 (oversold, I guess), sell when RSI(14) > 70.", PLAIN_RULE},
+    {"Buy KO when RSI(14) < 30 (stretched, I believe), sell when RSI(14) > 70.", PLAIN_RULE},
+    {"KO: if RSI(14) < 30, meaning sellers are exhausted, and the close is above the 50-day SMA, buy. Sell when RSI(14) > 70.",
+     "KO: if RSI(14) < 30 and the close is above the 50-day SMA, buy. Sell when RSI(14) > 70."},
+    // What the rules are for, said after them.
+    {"Buy KO when RSI(14) < 30, sell when RSI(14) > 70, so I'm not buying when it's overheated.", PLAIN_RULE},
+    {"Buy KO when the close is above the 200-day SMA and RSI(3) < 15. Sell when RSI(3) > 70. So we're buying dips in an "
+     "uptrend.",
+     "Buy KO when the close is above the 200-day SMA and RSI(3) < 15. Sell when RSI(3) > 70."},
+    // A word on the stop the strategy has, and what the message is about.
+    {PLAIN_RULE " Stop 0.5%. I know, the stop is tight.", PLAIN_RULE " Stop 0.5%."},
+    {"This is an old futures idea I'm porting over. " PLAIN_RULE, PLAIN_RULE},
+    {PLAIN_RULE " Stop 3%. I'd rather not hold it forever if it runs against me.", PLAIN_RULE " Stop 3%."},
+    // A routine of the writer's day, not a time of day of the strategy.
+    {"Retired teacher here, I look at charts after my morning coffee. " PLAIN_RULE, PLAIN_RULE},
+};
+INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, TalkIsSkipped, testing::ValuesIn(glosses_and_purposes));
+
+const char* const glosses_that_say_more[] = {
+    // A gloss that compares, or names a market, is read, and refused here.
+    "KO: if RSI(14) < 30, meaning the close is below the 50-day SMA, buy. Sell when RSI(14) > 70.",
+    "Buy KO when RSI(14) < 30 (oversold, as I understand it, only in a bull market), sell when RSI(14) > 70.",
+    // An uptrend said to sum up rules that do not spell it out, or the side the rules do not take.
+    PLAIN_RULE " So we're buying dips in an uptrend.",
+    "Buy KO when the close is above the 200-day SMA and RSI(3) < 15. Sell when RSI(3) > 70. So we're shorting rallies in an "
+    "uptrend.",
+    // A purpose that compares, a reason not to hold with nothing that sees to it.
+    "Buy KO when RSI(14) < 30, sell when RSI(14) > 70, so I'm not buying when the close is below the 200-day SMA.",
+    PLAIN_RULE " I'd rather not hold it forever if it runs against me.",
+    // A word on a stop the strategy does not have; the writer's morning session is a time of day.
+    PLAIN_RULE " I know, the stop is tight.",
+    "I trade in my morning session. " PLAIN_RULE,
+};
+INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, TalkIsRefused, testing::ValuesIn(glosses_that_say_more));
+
 }  // namespace talk_wording

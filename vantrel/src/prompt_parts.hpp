@@ -43,6 +43,7 @@ std::string talk_cut_down(std::string text);
 struct PersonalTalk {
   std::string side;     // "short" for "the Boeing short I keep talking about", "" for none: the rules' side
   std::string pattern;  // "golden cross" for "I read that the golden cross works": some rule must name it
+  int trend = 0;        // 1 for "so we're buying dips in an uptrend", -1 a downtrend: the rules must spell it out
 };
 std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std::size_t to, bool exit_order, bool time_exit);
 

@@ -4,6 +4,7 @@
 // cross"), asides in parentheses ("(yes i know its noisy)"). Each is cut down to what it says about the
 // strategy, which the rules must then agree with: a value named stays a name that some rule must use,
 // a side stays a side the rules must take, a pattern read about is dropped only when the rules name it.
+#include <algorithm>
 #include <cctype>
 #include <initializer_list>
 #include <optional>
@@ -19,10 +20,11 @@ namespace vantrel::prompt {
 
 namespace {
 
-// "(yes i know its noisy)", "(lol)": an aside in parentheses, with no trading word in it.
+// "(yes i know its noisy)", "(lol)", "(oversold, as I understand it)": an aside in parentheses, and ",
+// meaning volatility is picking up," a gloss between commas, with no trading word in them.
 std::string without_asides(const std::string& text) {
   static const std::regex aside(
-      R"(\(\s*(?:yes|yeah|yep|i\s+know|i\s+think|i\s+guess|lol|haha|don't\s+judge|just\s+curious|for\s+fun|trust\s+me|i\s+hope|fingers\s+crossed)\b[a-z' ,]*\))");
+      R"(\(\s*(?:(?:oversold|overbought|stretched|extended)\s*,?\s*)?(?:yes|yeah|yep|i\s+know|i\s+think|i\s+guess|i\s+believe|as\s+i\s+understand\s+it|lol|haha|don't\s+judge|just\s+curious|for\s+fun|trust\s+me|i\s+hope|fingers\s+crossed)\b[a-z' ,]*\)|,\s*(?:meaning|i\.e\.|which\s+means)\s+[a-z' -]{1,60}?\s*(?=,))");
   std::string out;
   std::size_t last = 0;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), aside); it != std::sregex_iterator(); ++it) {
@@ -32,9 +34,12 @@ std::string without_asides(const std::string& text) {
       trading = is_trading_word(words[i]) || !unsupported_concept(words, i).empty() ||
                 in(words[i], {"long", "longs", "short", "shorts", "only", "never", "always", "no", "not", "unless",
                               "except", "without", "but", "stop", "stops", "target", "profit", "loss", "exit", "hold",
-                              "size", "risk", "when", "if", "while", "after", "before", "above", "below", "over", "under"});
+                              "size", "risk", "when", "if", "while", "after", "before", "above", "below", "over", "under",
+                              "uptrend", "downtrend", "bull", "bear", "market", "trend", "higher", "lower",
+                              "positive", "negative", "same", "day", "days", "week", "weeks", "bar", "bars"});
     if (trading) continue;
-    out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + " , ";
+    // The gloss takes the comma before it; the one after it still ends the words before.
+    out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + (it->str()[0] == ',' ? " " : " , ");
     last = static_cast<std::size_t>(it->position(0) + it->length(0));
   }
   return out + text.substr(last);
@@ -174,7 +179,7 @@ std::size_t words_at(const Tokens& t, std::size_t k, std::size_t to,
   return k;
 }
 
-enum class Frame { none, writer, belief, gloss, unheld };
+enum class Frame { none, writer, belief, gloss, unheld, purpose, summary };
 
 struct Opening {
   Frame frame = Frame::none;
@@ -190,6 +195,25 @@ Opening opening_of(const Tokens& t, std::size_t from, std::size_t to) {
                              "hey", "hello", "plus", "just", ",", "again", "at", "least", "though"}))
     ++k;
   const auto is = [&](Frame frame, std::size_t end) { return Opening{frame, end}; };
+  // "so I'm not buying ...", "so we're buying dips": what follows from the rules, said after them.
+  const bool so = std::find(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(k), "so") !=
+                  t.begin() + static_cast<std::ptrdiff_t>(k);
+  // "I'd rather not hold it forever", "I'd prefer not to hold forever".
+  if (std::size_t e = words_at(t, k, to, {{"i'd", "id"}, {"rather", "prefer"}, {"not"}}); e) {
+    if (e < to && t[e] == "to") ++e;
+    if (e < to && in(t[e], {"hold", "keep", "sit"})) return is(Frame::unheld, e + 1);
+    return {};
+  }
+  // "so I'm not buying when it's overheated", "to avoid shorting into strength": the purpose of a rule.
+  if (std::size_t e = words_at(t, k, to, {{"i'm", "im", "we're", "i", "we"}, {"not", "don't", "dont", "never"}, {"buying", "buy", "shorting", "short"}}); e && so)
+    return is(Frame::purpose, e - 1);
+  if (std::size_t e = words_at(t, k, to, {{"to"}, {"avoid"}, {"buying", "shorting"}}); e) return is(Frame::purpose, e - 1);
+  // "so we're buying dips in an uptrend": the rules summed up, the kind of market named spelled out by them.
+  if (std::size_t e = words_at(t, k, to, {{"we're", "i'm", "im", "you're"}, {"buying", "shorting"}, {"dips", "pullbacks", "weakness", "strength", "rallies", "bounces", "selloffs"}}); e && so)
+    return is(Frame::summary, e - 2);
+  // "the stop is tight": a word on a setting the strategy has.
+  if (std::size_t e = words_at(t, k, to, {{"the", "my", "this", "that"}, {"stop", "stops", "target", "targets"}, {"is", "are", "seems", "feels", "looks"}}); e)
+    return is(Frame::writer, e - 2);
   if (std::size_t e = words_at(t, k, to, {{"i"}, {"don't", "dont", "do"}}); e) {
     if (e < to && t[e] == "not") ++e;
     if (e < to && t[e] == "really") ++e;
@@ -234,6 +258,10 @@ Opening opening_of(const Tokens& t, std::size_t from, std::size_t to) {
     if (e < to && in(t[e], {"hold", "own", "check", "watch", "follow", "invest", "look", "work"})) return is(Frame::writer, e);
     return {};
   }
+  // "this is an old crude oil idea I'm porting over": what the message is about.
+  if (std::size_t e = words_at(t, k, to, {{"this", "that", "it"}, {"is", "was"}, {"a", "an", "my"}}); e)
+    for (std::size_t v = e; v < to && v <= e + 3; ++v)
+      if (in(t[v], {"idea", "system", "strategy", "setup", "approach", "rule", "test", "one", "experiment"})) return is(Frame::writer, v + 1);
   // "this one is for the Boeing short I keep talking about": what the message is about.
   if (std::size_t e = words_at(t, k, to, {{"this", "that"}, {"one", "post", "idea", "test", "question", "request"}, {"is"}, {"for", "about", "on"}}); e)
     return is(Frame::writer, e);
@@ -245,7 +273,6 @@ Opening opening_of(const Tokens& t, std::size_t from, std::size_t to) {
 std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std::size_t to, bool exit_order, bool time_exit) {
   const Opening opening = opening_of(t, from, to);
   if (opening.frame == Frame::none) return std::nullopt;
-  if (opening.frame == Frame::unheld && !time_exit) return std::nullopt;
   const auto word = [&](std::size_t k) -> const std::string& {
     static const std::string none;
     return k >= from && k < to ? t[k] : none;
@@ -262,6 +289,12 @@ std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std
     const std::string &p = k > from ? t[k - 1] : word(to), &n = word(k + 1);
     if (is_number(w) || in(w, {"<", ">", ">=", "<=", "=>", "->", "=", "%", "+", "$", "/", "(", ")", "&"})) return std::nullopt;
     if (const std::string c = unsupported_concept(t, k); !c.empty() && !named_only_when_unread(w)) return std::nullopt;
+    // "in an uptrend", said to sum up the rules: their filter must be the price against an average.
+    if (opening.frame == Frame::summary && in(w, {"uptrend", "uptrends", "downtrend", "downtrends"}) &&
+        in(p, {"an", "a"}) && word(k - 2) == "in" && talk.trend == 0) {
+      talk.trend = in(w, {"uptrend", "uptrends"}) ? 1 : -1;
+      continue;
+    }
     // Words that make a condition by their form, or a kind of market a rule would have to spell out.
     if (in(w, {"whenever", "while", "unless", "until", "till", "provided", "except", "excluding", "otherwise", "uptrend",
                "uptrends", "downtrend", "downtrends", "bull", "bear", "bullish", "bearish", "trending", "regime", "regimes",
@@ -277,7 +310,7 @@ std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std
       if (w == "if" && in(p, {"see", "know", "wonder", "wondering", "curious", "check", "ask", "test", "sure"})) continue;
       if (w == "once" && p == "for") continue;
       // "my thinking is that when it gets really stretched it snaps back": what the writer expects.
-      if (opening.frame != Frame::belief || w == "once") return std::nullopt;
+      if ((opening.frame != Frame::belief && opening.frame != Frame::purpose) || w == "once") return std::nullopt;
       conditional = true;
       continue;
     }
@@ -293,7 +326,9 @@ std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std
     }
     // "after big drops", "sharp moves": moves named, none measured.
     if (in(w, {"drops", "dips", "falls", "rallies", "moves", "spikes", "pullbacks", "selloffs", "swings"})) {
-      if (in(p, {"big", "large", "sharp", "huge", "steep", "hard", "sudden", "small", "deep", "quick", "strong", "the", "those", "these", "wild"})) continue;
+      if (in(p, {"big", "large", "sharp", "huge", "steep", "hard", "sudden", "small", "deep", "quick", "strong", "the", "those",
+                 "these", "wild", "buying", "shorting"}))
+        continue;
       return std::nullopt;
     }
     // "compare it to the golden cross later", "whether this beats buy and hold": another strategy, for comparison.
@@ -314,6 +349,8 @@ std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std
     // "over the years", "over time": how long the writer has watched.
     if (w == "over") {
       if (in(n, {"time", "years"}) || (n == "the" && in(word(k + 2), {"years", "long", "past", "decades"}))) continue;
+      // "an idea I'm porting over to": moving it, not a comparison.
+      if (in(p, {"porting", "port", "ported", "moving", "move", "moved", "bringing", "bring", "brought", "carrying", "carry", "switching", "switch", "came", "come"})) continue;
       return std::nullopt;
     }
     if (w == "than") {
@@ -366,6 +403,14 @@ std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std
       continue;
     }
     // "a friend told me that buying stocks after big drops works": the idea, and its side.
+    if (in(w, {"buying", "shorting", "buy"}) && k == opening.end && (opening.frame == Frame::purpose || opening.frame == Frame::summary)) {
+      if (!takes_side(w == "shorting" ? "short" : "long")) return std::nullopt;
+      continue;
+    }
+    if (w == "short" && k == opening.end && opening.frame == Frame::purpose) {
+      if (!takes_side("short")) return std::nullopt;
+      continue;
+    }
     if (in(w, {"buying", "shorting"})) {
       trading = true;
       if (!in(p, {"that", "whether", "if", "about", "of", "like", "enjoy", "love", "from", "on", "into", "at", "is", "with",
@@ -383,12 +428,20 @@ std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std
       return std::nullopt;
     }
     if (in(w, {"hold", "holds", "held", "holding"})) {
+      // "I don't want to hold forever": a time exit sees to it; "... if it runs against me": a stop.
       if (opening.frame == Frame::unheld) {
-        for (std::size_t j = k + 1; j < to; ++j)
-          if (!in(t[j], {"forever", "indefinitely", "too", "long", "for", "ages", "them", "it", "positions", "though", "really",
-                         "either", "anyway", ","}))
-            return std::nullopt;
-        return talk;
+        std::size_t j = k + 1;
+        while (j < to && in(t[j], {"forever", "indefinitely", "too", "long", "for", "ages", "them", "it", "positions", "though",
+                                   "really", "either", "anyway", ","}))
+          ++j;
+        if (j == to) return time_exit ? std::optional(talk) : std::nullopt;
+        if (words_at(t, j, to, {{"if", "when"}, {"it", "they", "the", "a"}}) && exit_order) {
+          for (std::size_t m = j + 2; m < to; ++m)
+            if (!in(t[m], {"trade", "position", "runs", "run", "goes", "go", "moves", "move", "turns", "against", "me", "us", "you", "badly", "wrong"}))
+              return std::nullopt;
+          return talk;
+        }
+        return std::nullopt;
       }
       if (in(n, {"for", "until", "till", "through", "overnight", "forever", "indefinitely", "longer", "onto", "off", "out",
                  "back", "it", "them", "positions", "position", "trade", "trades"}))

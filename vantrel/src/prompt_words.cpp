@@ -102,6 +102,10 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
   if (w == "made" && is_number(next(1))) return "exits in dollars";
   // "Good morning", "good evening all": a greeting, not a time of day.
   if (in(w, {"morning", "afternoon", "evening"}) && i > 0 && t[i - 1] == "good") return "";
+  // "after my morning walk": the writer's day, not the market's.
+  if (in(w, {"morning", "afternoon", "evening"}) && i > 0 && t[i - 1] == "my" &&
+      in(next(1), {"walk", "coffee", "run", "jog", "commute", "routine", "workout", "shift", "break", "swim"}))
+    return "";
   // "Morning.", "Hey, morning all!": the word alone opening the message greets.
   if (in(w, {"morning", "afternoon", "evening"}) && in(next(1), {".", ",", "all", "everyone", "folks", "guys", "team"}) &&
       (i == 0 || (i <= 2 && in(t[0], {"hi", "hey", "hello"}))))

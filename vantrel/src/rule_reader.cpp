@@ -693,6 +693,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (!said) return false;
     if (!said->side.empty()) talk_sides.push_back(said->side);
     if (!said->pattern.empty()) talk_patterns.push_back({from, to, said->pattern});
+    if (said->trend != 0) restrictions.push_back({from, to, said->trend});
     return true;
   };
   const auto read_clause = [&](const Clause& c) -> std::optional<ReadClause> {
