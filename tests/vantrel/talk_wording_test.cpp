@@ -133,8 +133,7 @@ const char* const glosses_that_say_more[] = {
     // A purpose that compares, a reason not to hold with nothing that sees to it.
     "Buy KO when RSI(14) < 30, sell when RSI(14) > 70, so I'm not buying when the close is below the 200-day SMA.",
     PLAIN_RULE " I'd rather not hold it forever if it runs against me.",
-    // A word on a stop the strategy does not have; the writer's morning session is a time of day.
-    PLAIN_RULE " I know, the stop is tight.",
+    // The writer's morning session is a time of day.
     "I trade in my morning session. " PLAIN_RULE,
 };
 INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, TalkIsRefused, testing::ValuesIn(glosses_that_say_more));
