@@ -512,6 +512,47 @@ const char* const stray_signs[] = {
 };
 INSTANTIATE_TEST_SUITE_P(StraySigns, RefusedWording, testing::ValuesIn(stray_signs));
 
+// Chat's short forms: a pair named with its side and nothing else enters on its cross that side's way;
+// "on reverse", "on golden", "dn", "stop lose", "too", and someone's next verb without its subject.
+const Wording chat_short_forms[] = {
+    {"TLT weekly: 13/34 EMA cross, long only, exit on reverse cross.",
+     "TLT weekly: buy when the 13 EMA crosses above the 34 EMA. Sell when the 13 EMA crosses below the 34 EMA."},
+    {"TLT weekly: 13/34 EMA cross, short only, cover on reverse.",
+     "TLT weekly: short when the 13 EMA crosses below the 34 EMA. Cover when the 13 EMA crosses above the 34 EMA."},
+    {"iwm daily short on death cross, cover on golden, 2x atr stop",
+     "IWM: short when the 50-day SMA crosses below the 200-day SMA. Cover when the 50-day SMA crosses above the "
+     "200-day SMA. Stop 2x ATR."},
+    {"wmt weekly long ema 5 x ema 20 up, exit ema5 x ema20 dn.",
+     "WMT weekly: buy when the 5 EMA crosses above the 20 EMA. Sell when the 5 EMA crosses below the 20 EMA."},
+    {"DIS hourly: buy when the close crosses above the 100 SMA, sell when it crosses below. Take profit 2%, stop lose 1%.",
+     "DIS hourly: buy when the close crosses above the 100 SMA, sell when the close crosses below the 100 SMA. Take "
+     "profit 2%. Stop loss 1%."},
+    {"GLD weekly: buy when the close is above the 30 SMA and the 10 EMA is above the 30 SMA too. Sell when the close "
+     "drops below the 30 SMA.",
+     "GLD weekly: buy when the close > the 30 SMA and the 10 EMA > the 30 SMA. Sell when the close crosses below the "
+     "30 SMA."},
+    {"SPY 5 mins: a buddy trades it, and he goes long when the 8 EMA crosses above the 34 EMA, then gets out when "
+     "the 8 crosses back under the 34.",
+     "SPY 5 mins: buy when the 8 EMA crosses above the 34 EMA. Sell when the 8 EMA crosses below the 34 EMA."},
+    {"QQQ 4h: I go long when the close is above the 50 EMA. I exit when the close goes below the 50 EMA. I also trail "
+     "a 2.5% stop behind it.",
+     "QQQ 4h: buy when the close > the 50 EMA. Sell when the close crosses below the 50 EMA. 2.5% trailing stop."},
+    {"PFE mnthly: buy close > 10 SMA, sell close < 10 SMA.", "PFE monthly: buy when close > 10 SMA, sell when close < 10 SMA."},
+    {"WMT: buy when the close crosses above the 20 SMA. Sell when the close crosses below the 10 SMA. Start 50k.",
+     "WMT: buy when the close crosses above the 20 SMA. Sell when the close crosses below the 10 SMA. Initial capital "
+     "$50,000."},
+};
+INSTANTIATE_TEST_SUITE_P(ChatShortForms, ReadsLikeThePlainRule, testing::ValuesIn(chat_short_forms));
+
+const char* const chat_short_forms_unclear[] = {
+    // A pair named with no side is no entry; "on reverse" after an entry that crosses nothing; a start
+    // without an amount's unit.
+    "TLT weekly: 13/34 EMA cross, exit on reverse cross.",
+    "GLD weekly: buy when RSI(14) < 30, out on reverse.",
+    "WMT: buy when the close crosses above the 20 SMA. Sell when the close crosses below the 10 SMA. Start 50.",
+};
+INSTANTIATE_TEST_SUITE_P(ChatShortFormsUnclear, RefusedWording, testing::ValuesIn(chat_short_forms_unclear));
+
 const char* const wishes_without_a_rule[] = {
     "COST: I only want to buy. Sell when RSI(2) > 70.",
 };

@@ -78,6 +78,12 @@ const std::vector<ExitPattern>& exit_patterns() {
       {"trailing_stop_pct", "trail|tsl",
        re(exit_lead + trail_label + R"(\s*(?:of|at|by|:|=)?\s*)" + exit_about + exit_number + R"(\s*%)" + exit_every_trade), 2, 1, 0},
       {"trailing_stop_pct", "trail|tsl", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + trail_label + exit_every_trade), 1, 2, 0},
+      // "I also trail a 2.5% stop behind it": the verb, then the stop it trails.
+      {"trailing_stop_pct", "trail",
+       // The label runs from "trail" to "stop", so the stop's own label inside it is this one.
+       re(exit_lead + R"((?:\b(?:i|we)\s+(?:also\s+)?)?(\btrail\s+(?:a|an|my|the)\s+)" + exit_about + exit_number +
+          R"(\s*%\s*stop(?:[- ]?loss)?)(?:\s+behind\s+(?:it|the\s+price|price|the\s+position|the\s+trade))?)" + exit_every_trade),
+       2, 1, 0},
       {"stop_loss_pct", "stop|sl",
        re(exit_lead + stop_label_first + label_to_number + exit_about + R"((?:-\s*)?)" + exit_number +
           R"(\s*%(?:\s*below(?:\s+(?:the\s+)?entry)?)?)" + exit_every_trade),

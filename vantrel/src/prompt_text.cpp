@@ -294,6 +294,17 @@ std::string normalized_text(std::string text) {
       // "3 x below 8", "rsi x up 50": a cross, in chat.
       {std::regex(R"(\bx\s+(?=(?:above|below|over|under|up|down)\b))"), " crosses "},
       {std::regex(R"(\bthru\b)"), " through "},
+      // "out on reverse", "cover on golden": the cross named by its way alone, in chat.
+      {std::regex(R"(\bon\s+(?:the\s+|a\s+)?reverse\b(?!\s+(?:cross|crossover|x)\b))"), "on the reverse cross"},
+      {std::regex(R"(\bon\s+(?:the\s+|a\s+)?(golden|death)\b(?!\s+(?:cross|crossover|x)\b))"), "on the $1 cross"},
+      // "stop lose 1%": the stop loss, with the verb's spelling.
+      {std::regex(R"(\bstop[- ]?lose\b)"), "stop loss"},
+      // "ema5 x ema20 dn", "crosses up/dn": chat's short form of "down".
+      {std::regex(R"(\bdn\b)"), "down"},
+      // "... and the 10-week EMA is above the 30-week SMA too": a condition said to hold as well.
+      {std::regex(R"(\s+(?:too|as\s+well)(?=\s*(?:[.;,!?]|$)))"), ""},
+      // "mnthly", "montly": the bar size with a letter dropped.
+      {std::regex(R"(\b(?:mnthly|montly|monthy)\b)"), "monthly"},
       // "2% stp", "tgt 4%": chat's short forms of the stop and the target.
       {std::regex(R"(\bstp\b)"), "stop"},
       {std::regex(R"(\btgts?\b)"), "target"},
@@ -302,6 +313,8 @@ std::string normalized_text(std::string text) {
       // "when RSI drops below 30 he buys, and he sells once ...": a rule told of someone else, as one's own.
       {std::regex(R"(\b(?:he|she|they)\s+(?:(always|usually|just|then|only|also)\s+)?(buy|sell|short|cover|exit|go|get|enter|take)(?:s|es)?\b)"), "i $1 $2"},
       {std::regex(R"(\b(?:he|she|they)('ll|'d|\s+will|\s+would)\s+(?=buy|sell|short|cover|exit|go|get|enter|take)\b)"), "i$1 "},
+      // "he goes long when ..., then gets out when ...": the same someone's next verb, its subject left out.
+      {std::regex(R"((\bi\s+(?:always\s+|usually\s+|just\s+|only\s+|also\s+)?(?:buy|sell|short|cover|exit|go|get|enter|take)\b[^.;!?]{1,200}?\b(?:then|and)\s+)(buy|sell|short|cover|exit|get|go|enter|take)s\b)"), "$1i $2"},
       // "golden x long, death x flat": a named cross, in chat.
       {std::regex(R"(\b(golden|death)\s+x\b)"), "$1 cross"},
       // "golden cross (50/200)", "death cross (20/50 ema)": the pair's lengths after the name.

@@ -909,7 +909,11 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         if (rc.role == Role::none && !condition_form && !has_trading_content(t, from, to)) {
           // An aside: "I've been watching it for a while".
         } else if (ConditionReader pair(t, from, to, referents, timeframe); rc.role == Role::none && pair.read_pair()) {
-          // "QQQ 10/30 SMA cross.": the pair later words call "the cross up".
+          // "QQQ 10/30 SMA cross.": the pair later words call "the cross up". On the short side ("short
+          // only") the pair's cross is the one down, which "the reverse cross" turns back up.
+          if (settings.contains("direction") && settings.at("direction") == "short")
+            for (auto* named : {&referents.last_pair, &referents.last_cross})
+              if (*named) (**named)["op"] = "crosses_below";
           return std::nullopt;
         } else if (rc.role == Role::none && !rc.opens_with_when && !rc.after && !rc.further && !rc.restricts && std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to), [](const std::string& w) {
                      return in(w, {">", "<", ">=", "<=", "=>", "above", "below", "over", "under", "crosses", "cross", "golden", "death", "between", "positive", "negative", "higher", "lower", "reaches", "hits", "exceeds", "tops"});
@@ -1338,6 +1342,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
   if (directions.size() > 1) throw StrategyParseError("both long and short entries found; a strategy trades one direction");
   Rules out;
   out.direction = directions.empty() ? "long" : *directions.begin();
+  // "TLT weekly: 13/34 EMA cross, long only, exit on reverse cross": a pair named as the strategy, with
+  // its side said and no entry rule written, enters on the pair's cross that side's way.
+  if (referents.named_pair && settings.contains("direction") && !any_entry &&
+      std::none_of(rules.begin(), rules.end(), [](const ReadClause& r) { return r.role != Role::exit; }) &&
+      std::none_of(role_only.begin(), role_only.end(), [](const ReadClause& r) { return r.role != Role::exit; })) {
+    json::object cross = *referents.named_pair;
+    cross["op"] = out.direction == "short" ? "crosses_below" : "crosses_above";
+    out.entry.push_back(json::array{cross});
+  }
   // Filters join every entry alternative, before or after its conditions as they stand in the text.
   std::vector<json::array> filters_before, filters_after;
   std::optional<std::size_t> first_entry;
