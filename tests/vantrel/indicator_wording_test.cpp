@@ -117,6 +117,15 @@ const Wording band_settings[] = {
      "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
     {"XLF: buy when the close is below the bottom band. Sell when the close is above the top Bollinger band.",
      "XLF: buy when the close is below the lower band. Sell when the close is above the upper band."},
+    // The settings named, with "std dev", as "settings", or in the middle of the name.
+    {"XLF: buy when the price is below the lower bollinger band (length 30, std dev 2.5). Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
+    {"XLF: buy when the price is below the lower bollinger band with settings 30 and 2.5. Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
+    {"XLF: buy when the price closes under the lower BB(30,2.5) band. Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
+    {"XLF: buy when the close is below the lower band (the usual 30-period, 2.5 standard deviation one). Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
 };
 INSTANTIATE_TEST_SUITE_P(BandSettings, ReadsLikeThePlainIndicator, testing::ValuesIn(band_settings));
 
@@ -169,6 +178,36 @@ const Wording golden_and_death_crosses[] = {
     {"jpm weekly golden x long, death x flat", "JPM weekly: buy on the golden cross, sell on the death cross."},
 };
 INSTANTIATE_TEST_SUITE_P(GoldenAndDeathCrosses, ReadsLikeThePlainIndicator, testing::ValuesIn(golden_and_death_crosses));
+
+const Wording more_values_and_comparisons[] = {
+    // "beneath" is "below"; an RSI's "reading" is the RSI.
+    {"QQQ: buy when the 14-day RSI falls beneath 30. Sell when the RSI(2) reading is above 90.",
+     "QQQ: buy when RSI(14) crosses below 30. Sell when RSI(2) is above 90."},
+    // The fast and the slow average, once two of a kind are named: the shorter and the longer.
+    {"QQQ: buy when the fast EMA (12) crosses above the slow EMA (26). Sell when the fast EMA crosses below the slow EMA.",
+     "QQQ: buy when the 12 EMA crosses above the 26 EMA. Sell when the 12 EMA crosses below the 26 EMA."},
+    // "dn" is "down"; "too" after a condition adds nothing to it.
+    {"wmt weekly long ema 5 x ema 20 up, exit ema5 x ema20 dn",
+     "WMT weekly: buy when the 5 EMA crosses above the 20 EMA, sell when the 5 EMA crosses below the 20 EMA."},
+    {"GLD weekly: buy when the close is above the 30-week SMA and the 10-week EMA is above the 30-week SMA too. Sell after 5 bars.",
+     "GLD weekly: buy when the close is above the 30-week SMA and the 10-week EMA is above the 30-week SMA. Sell after 5 bars."},
+    // A cross back with nothing after it, said of the first line of the cross before.
+    {"JNJ: buy when the 10-day EMA crosses above the 30-day EMA, sell when the 10-day crosses back under.",
+     "JNJ: buy when the 10-day EMA crosses above the 30-day EMA, sell when the 10-day EMA crosses below the 30-day EMA."},
+    // The other named cross, its noun left out.
+    {"iwm daily short on death cross, cover on golden", "IWM: short on the death cross, cover on the golden cross."},
+};
+INSTANTIATE_TEST_SUITE_P(MoreValuesAndComparisons, ReadsLikeThePlainIndicator, testing::ValuesIn(more_values_and_comparisons));
+
+const char* const values_and_comparisons_unclear[] = {
+    // Three averages of a kind: which is fast and which slow is not said.
+    "QQQ: buy when the 10 EMA > 20 EMA and the 20 EMA > 50 EMA. Sell when the fast EMA crosses below the slow EMA.",
+    // A cross back the same way, or of a line that was not in the cross; a named cross alone without its noun.
+    "JNJ: buy when the 10-day EMA crosses above the 30-day EMA, sell when the 10-day crosses back above.",
+    "JNJ: buy when the 10-day EMA crosses above the 30-day EMA, sell when the 20-day crosses back under.",
+    "spy daily: buy on golden, sell after 5 bars",
+};
+INSTANTIATE_TEST_SUITE_P(ValuesAndComparisonsUnclear, RefusedIndicatorWording, testing::ValuesIn(values_and_comparisons_unclear));
 
 const Wording lengths_in_hours[] = {
     // A count of hours or minutes that names no chart is a length, counted in bars.

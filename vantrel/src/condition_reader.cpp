@@ -16,7 +16,7 @@ namespace json = boost::json;
 namespace {
 
 bool up_word(const std::string& w) { return in(w, {"above", "over", "up", "upward", "upwards", "higher"}); }
-bool down_word(const std::string& w) { return in(w, {"below", "under", "down", "downward", "downwards", "lower"}); }
+bool down_word(const std::string& w) { return in(w, {"below", "under", "beneath", "down", "dn", "downward", "downwards", "lower"}); }
 
 json::object value_operand(double x) { return json::object{{"indicator", "value"}, {"value", x}}; }
 json::object column(const char* name) { return json::object{{"indicator", name}}; }
@@ -151,6 +151,7 @@ std::vector<double> ConditionReader::named_settings() {
                             (peek() == "standard" && in(peek(1), {"deviation", "deviations"}));
     if (length_name || width_name) {
       i_ += peek() == "standard" ? 2 : 1;
+      if (t_[i_ - 1] == "std") accept_any({"dev", "devs"});  // "std dev 2"
       accept_any({"of", "=", ":", "is"});
       read = is_number(peek()) && take(length_name ? length : width, peek());
       ++i_;
@@ -249,6 +250,15 @@ json::object ConditionReader::moving_average(const char* kind, std::optional<int
       for (const char* side : {"left", "right"})
         if (c.at(side).at("indicator") == kind) named.insert(static_cast<int>(c.at(side).at("period").as_int64()));
     if (named.size() == 1) length = *named.begin();
+    // "the fast EMA crosses below the slow EMA" after two EMAs were named: the shorter and the longer.
+    for (std::size_t k = 2; named.size() == 2 && k <= 4 && k <= i_; ++k) {
+      const std::string& w = t_[i_ - k];
+      if (w == "fast" || w == "slow") {
+        length = w == "fast" ? *named.begin() : *named.rbegin();
+        break;
+      }
+      if (!in(w, {"exponential", "simple", "moving", "average"})) break;
+    }
     // "12-month sma: close > sma -> in": the one named on its own before.
     if (named.empty() && ref_.subject && ref_.subject->at("indicator") == kind && !ref_.subject->contains("shift"))
       length = static_cast<int>(ref_.subject->at("period").as_int64());
@@ -336,6 +346,7 @@ json::object ConditionReader::bands(const std::string& output, std::optional<int
   // "(width 2.5)": a width alone in parentheses, which the settings would take for a length.
   std::optional<double> width_alone = peek() == "(" && !length ? band_width_alone() : std::nullopt;
   std::vector<double> values = width_alone ? std::vector<double>{} : settings();
+  if (!values.empty() && t_[i_ - 1] == ")") accept("band");  // "the lower BB(20, 2) band"
   if (!width_alone && (values.empty() || (values.size() == 1 && is_number(t_[i_ - 1]) && !length))) {
     const std::size_t at = i_;
     if (values.size() == 1) i_ -= 1;  // the bare length read, and the width after it
@@ -656,6 +667,7 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   if (name == "rsi" || (name == "relative" && accept("strength") && accept("index"))) {
     const std::vector<double> after = one_length("the RSI");
+    accept_any({"reading", "value"});  // "the RSI(2) reading is below 10"
     if (!after.empty()) length = whole(after[0], "RSI length");
     // "RSI(2) under 10 ... sell when RSI is over 70": a later mention takes the length named before.
     if (length) ref_.last_rsi_period = *length;
@@ -1090,7 +1102,7 @@ std::optional<std::string> ConditionReader::comparator() {
       accept_any({"through", "thru", "above", "over"});
       return "crosses_above";
     }
-    if (in(peek(), {"under", "below", "down", "downward", "downwards"})) {
+    if (in(peek(), {"under", "below", "beneath", "down", "downward", "downwards"})) {
       ++i_;
       accept_any({"through", "thru", "below", "under"});
       return "crosses_below";
@@ -1304,6 +1316,19 @@ void ConditionReader::read_conditions(json::array& all) {
     if (const auto way = cross_way_after()) op = *way;
     else if (cross_way_) op = *cross_way_;  // "9/21 EMA cross long"
     else fail("say which way it crosses: up or down");
+  }
+  // "sell when the 10-day crosses back under": the last cross back the other way, said of its first line
+  // (a bare length names the average of that length in it).
+  if ((*op == "crosses_above" || *op == "crosses_below") && crossed_back_ && peek().empty() && ref_.last_cross &&
+      lefts.size() == 1 && *op == flipped(std::string(ref_.last_cross->at("op").as_string()))) {
+    const json::object& l = ref_.last_cross->at("left").as_object();
+    const bool same_left = lefts.front() == l || (left_bare && in(std::string(l.at("indicator").as_string()), {"sma", "ema"}) &&
+                                                  l.at("period") == lefts.front().at("period"));
+    if (same_left) {
+      all.push_back(json::object{{"left", l}, {"op", *op}, {"right", ref_.last_cross->at("right")}});
+      record(all.back().as_object());
+      return;
+    }
   }
   // "Exit: crosses back", "out when it crosses back": the last cross the other way, over
   // the same two lines (a value named before it must be one of them).
