@@ -202,10 +202,9 @@ INSTANTIATE_TEST_SUITE_P(MoreValuesAndComparisons, ReadsLikeThePlainIndicator, t
 const char* const values_and_comparisons_unclear[] = {
     // Three averages of a kind: which is fast and which slow is not said.
     "QQQ: buy when the 10 EMA > 20 EMA and the 20 EMA > 50 EMA. Sell when the fast EMA crosses below the slow EMA.",
-    // A cross back the same way, or of a line that was not in the cross; a named cross alone without its noun.
+    // A cross back the same way, or of a line that was not in the cross.
     "JNJ: buy when the 10-day EMA crosses above the 30-day EMA, sell when the 10-day crosses back above.",
     "JNJ: buy when the 10-day EMA crosses above the 30-day EMA, sell when the 20-day crosses back under.",
-    "spy daily: buy on golden, sell after 5 bars",
 };
 INSTANTIATE_TEST_SUITE_P(ValuesAndComparisonsUnclear, RefusedIndicatorWording, testing::ValuesIn(values_and_comparisons_unclear));
 

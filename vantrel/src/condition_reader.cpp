@@ -16,7 +16,7 @@ namespace json = boost::json;
 namespace {
 
 bool up_word(const std::string& w) { return in(w, {"above", "over", "up", "upward", "upwards", "higher"}); }
-bool down_word(const std::string& w) { return in(w, {"below", "under", "beneath", "down", "dn", "downward", "downwards", "lower"}); }
+bool down_word(const std::string& w) { return in(w, {"below", "under", "beneath", "down", "downward", "downwards", "lower"}); }
 
 json::object value_operand(double x) { return json::object{{"indicator", "value"}, {"value", x}}; }
 json::object column(const char* name) { return json::object{{"indicator", name}}; }

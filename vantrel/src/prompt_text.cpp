@@ -349,13 +349,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bmid[- ]band\b)"), " middle band "},
       // "the lower band with settings 20 and 2", "bb using settings of (20, 2.5)": the bands' settings, named so.
       {std::regex(R"(\b(band|bb)\s*,?\s*(?:with|using)\s+(?:the\s+)?(?:settings?|params?|parameters?)\s*(?:of\s+|:\s*)?\(?\s*(\d+)\s*(?:,|/|and)\s*(\d+(?:\.\d+)?)\s*\)?)"), "$1 ($2, $3) "},
-      // "... is above the 30-week SMA too.": the condition, said to hold as well as the one before.
-      {std::regex(R"(\s+(?:too|as\s+well)(?=\s*(?:[.,;]|$)))"), ""},
       // "the lower band (the usual 20-period, 2 standard deviation one)": the bands' settings, called usual.
       {std::regex(R"(\b(band|bb)\s*\(\s*(?:the\s+)?(?:usual|standard|default|normal)\s+(\d+)\s*-?\s*(?:periods?|bars?|days?)?\s*(?:,|and)\s*(\d+(?:\.\d+)?)\s*-?\s*(?:standard\s+deviations?|std\.?\s*devs?|stdevs?|std|sd|deviations?)(?:\s+(?:one|ones|bands?|settings?))?\s*\))"), "$1 ($2, $3)"},
-      // "short on death cross, cover on golden": the other named cross, its noun left out.
-      {std::regex(R"(\b(death\s+cross\b.{1,80}?\bon\s+(?:the\s+|a\s+)?golden)\b(?!\s+(?:cross|x)\b))"), "$1 cross"},
-      {std::regex(R"(\b(golden\s+cross\b.{1,80}?\bon\s+(?:the\s+|a\s+)?death)\b(?!\s+(?:cross|x)\b))"), "$1 cross"},
       // "the top band", "the bottom Bollinger band": the upper and the lower band.
       {std::regex(R"(\btop\s+(?=(?:bollinger\s+)?(?:band|bb)\b))"), "upper "},
       {std::regex(R"(\bbottom\s+(?=(?:bollinger\s+)?(?:band|bb)\b))"), "lower "},
