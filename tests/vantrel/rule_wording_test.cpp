@@ -553,6 +553,35 @@ const char* const chat_short_forms_unclear[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ChatShortFormsUnclear, RefusedWording, testing::ValuesIn(chat_short_forms_unclear));
 
+// Half of the money, "whichever happens" between alternatives, a gap named after the condition that
+// spells it out, and a stop said as the drop from where the trade was bought.
+const Wording said_around_the_rules[] = {
+    {"AMZN: buy when the close > the 20-day high. Sell when the close < the 10-day low. Starting capital $30k, half "
+     "of it per trade.",
+     "AMZN: buy when the close > the 20-day high. Sell when the close < the 10-day low. Initial capital $30,000. "
+     "Position size 50%."},
+    {"JNJ: buy when RSI(14) < 30, sell when RSI(14) > 70. I'd only put half of my money in.",
+     "JNJ: buy when RSI(14) < 30, sell when RSI(14) > 70. Position size 50%."},
+    {"META hourly: buy when RSI(14) drops under 30 or when the close drops under the lower band, whichever happens. "
+     "Sell when RSI(14) > 50.",
+     "META hourly: buy when RSI(14) crosses below 30 or when the close crosses below the lower band. Sell when "
+     "RSI(14) > 50."},
+    {"HD: buy when todays open > yesterdays close (gap up), exit close < open. 1% sl",
+     "HD: buy when the open > yesterday's close. Sell when the close < the open. Stop loss 1%."},
+    {"COST: if the close crosses above the 20-day high, I buy. I sell after 10 days, or if it drops 4% from where I "
+     "bought.",
+     "COST: buy when the close crosses above the 20-day high. Sell after 10 days. Stop loss 4%."},
+};
+INSTANTIATE_TEST_SUITE_P(SaidAroundTheRules, ReadsLikeThePlainRule, testing::ValuesIn(said_around_the_rules));
+
+const char* const said_around_the_rules_unclear[] = {
+    // A gap named against its condition, and a drop said of no entry.
+    "HD: buy when todays open < yesterdays close (gap up), exit close < open. 1% sl",
+    "COST: if the close crosses above the 20-day high, I buy. I sell after 10 days, or if it drops 4%.",
+    "JNJ: buy when RSI(14) < 30, sell when RSI(14) > 70. Half of it goes to bonds.",
+};
+INSTANTIATE_TEST_SUITE_P(SaidAroundTheRulesUnclear, RefusedWording, testing::ValuesIn(said_around_the_rules_unclear));
+
 const char* const wishes_without_a_rule[] = {
     "COST: I only want to buy. Sell when RSI(2) > 70.",
 };

@@ -181,10 +181,11 @@ std::string quoted_around(const std::string& text, std::size_t from, std::size_t
 // mean a drop within a bar, and is left to be refused.
 void read_moves_from_entry(std::string& text, json::object& out) {
   static const std::string move =
-      R"((?:has\s+|have\s+|is\s+|'s\s+|ever\s+)*(gained|gains|gain|up|rallied|rallies|risen|rises|rose|climbed|climbs|lost|loses|lose|down|dropped|drops|drop|fallen|falls|fell|declined|declines)\s+(?:by\s+)?(?:more\s+than\s+)?(\d+(?:\.\d+)?)\s*%(\s+(?:from|above|below|off|over|under)\s+(?:(?:my|the|our)\s+)?entry(?:\s+price)?)?)";
+      R"((?:has\s+|have\s+|is\s+|'s\s+|ever\s+)*(gained|gains|gain|up|rallied|rallies|risen|rises|rose|climbed|climbs|lost|loses|lose|down|dropped|drops|drop|fallen|falls|fell|declined|declines)\s+(?:by\s+)?(?:more\s+than\s+)?(\d+(?:\.\d+)?)\s*%(\s+(?:from|above|below|off|over|under)\s+(?:(?:(?:my|the|our)\s+)?(?:entry|buy|purchase)(?:\s+price)?|where\s+i\s+(?:bought|got\s+in|entered)|what\s+i\s+paid))?)";
   static const std::string subject = R"((?:(?:the\s+)?(?:stock|position|trade|price)|it|i'm|i\s+am|we're|we\s+are|i've|i\s+have)\s+)";
   static const std::regex exit_on_moves(
-      R"(\b(?:sell|exit|get\s+out|bail(?:\s+out)?|close(?:\s+(?:the|my)\s+(?:trade|position))?|cover|take\s+(?:the\s+)?profits?|out)\s+(?:i\s+would\s+|i'd\s+)?(?:when|if|once|whenever)\s+()" +
+      // "I sell after 10 days, or if it drops 4% from where I bought": "or" goes on with the way out before.
+      R"(\b(?:sell|exit|get\s+out|bail(?:\s+out)?|close(?:\s+(?:the|my)\s+(?:trade|position))?|cover|take\s+(?:the\s+)?profits?|out|or(?:\s+earlier|\s+sooner)?)\s+(?:i\s+would\s+|i'd\s+)?(?:when|if|once|whenever)\s+()" +
       subject + ")" + move + R"((?:\s*,?\s*(?:or|and)\s+(?:(?:when|if)\s+)?(?:)" + subject + ")?" + move +
       // The move ends the rule: "is up 5% on the day" or "up 5% and RSI > 70" is something else.
       R"()?(?=\s*(?:[.;!?]|$|,(?!\s*(?:or|and)\b))))");
@@ -202,7 +203,7 @@ void read_moves_from_entry(std::string& text, json::object& out) {
     const auto size = static_cast<std::size_t>(m.length(0));
     from = m[0].second;
     // Said of the trade or of oneself, from the entry, or as what it has done since ("has gained").
-    static const std::regex of_the_trade(R"(position|trade|^i\b|^i'|^we)"), since_entry(R"(\bentry\b|\b(?:has|have|is|'s)\s)");
+    static const std::regex of_the_trade(R"(position|trade|^i\b|^i'|^we)"), since_entry(R"(\bentry\b|\b(?:has|have|is|'s)\s|\b(?:bought|got\s+in|entered|paid)\b|\b(?:buy|purchase)\s+price\b)");
     const std::string said_of = m[1].str(), words = m.str();
     if (!std::regex_search(said_of, of_the_trade) && !std::regex_search(words, since_entry)) continue;
     std::set<std::string> fields;

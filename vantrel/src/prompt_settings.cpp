@@ -254,7 +254,9 @@ void read_settings(std::string& text, json::object& out) {
   // of its own, after a verb of sizing or after the account; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
   static const std::regex share_per_trade(
       R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going|acct|account)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|account|cash)\s+)?(?:per|a|each|every|(?:on|in|into|for)\s+(?:each|every|a))\s+(?:trade|position)\b(?=\s*(?:[.,;)]|$)))");
-  static const std::regex half_size(LEAD R"(\bhalf\s+(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio)(?:\s+per\s+trade)?)");
+  // "half of my money in", "Starting capital $30k, half of it per trade": half the equity in each trade.
+  static const std::regex half_size(
+      LEAD R"(\bhalf\s+(?:(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio|money|cash|funds)(?:\s+per\s+trade|\s+in\b)?|of\s+(?:it|that)\s+(?:per|in\s+each|on\s+each|each|a)\s+trade))");
   // "trade a quarter of my equity", "a tenth of the account": a share of the equity in words.
   // "about a third of my account in, let's say 33%": a percent that restates the words says it exactly.
   static const std::regex fraction_size(

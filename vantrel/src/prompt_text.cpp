@@ -184,7 +184,21 @@ std::string gaps_defined(const std::string& text) {
     out += text.substr(last, static_cast<std::size_t>(m.position(0)) - last) + " " + m[2].str() + " ";
     last = static_cast<std::size_t>(m.position(0) + m.length(0));
   }
-  return out + text.substr(last);
+  out += text.substr(last);
+  // "todays open > yesterdays close (gap up)": the same, the name after its condition.
+  static const std::regex named_after(
+      R"(((?:the\s+|today'?s\s+)?open\s*(>=|<=|>|<|is\s+above|is\s+below|above|below)\s*[^()<>=.;,]{1,40}?)\s*\(\s*(?:a\s+|the\s+)?gap\s*-?\s*(up|down)\s*\))");
+  std::string named;
+  last = 0;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), named_after); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const std::string op = m[2].str();
+    const bool up = op[0] == '>' || op.find("above") != std::string::npos;
+    if (up != (m[3].str() == "up")) continue;
+    named += out.substr(last, static_cast<std::size_t>(m.position(0)) - last) + " " + m[1].str() + " ";
+    last = static_cast<std::size_t>(m.position(0) + m.length(0));
+  }
+  return named + out.substr(last);
 }
 
 // "Rules: 1) buy when ... 2) sell when ...", "1. buy ... 2. sell ...": the numbers of a list of rules
@@ -339,6 +353,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:a|one)\s+(?:buck|dollar)\b(?=\s+(?:(?:in|of)\s+)?(?:commissions?|comms?|fees?|per\s+(?:trade|order|side)|a\s+(?:trade|side))\b))"), "$$1"},
       // "exit after 8 bars or at a 2% stop, whichever comes first": the engine takes the first exit anyway.
       {std::regex(R"(\s*,?\s*\bwhichever\s+(?:one\s+)?(?:(?:comes|happens|hits|triggers|is\s+hit|gets\s+hit|occurs)\s+)?first\b)"), " "},
+      // "buy when A or when B, whichever happens": either one, as "or" says already.
+      {std::regex(R"(\s*,?\s*\bwhichever\s+(?:one\s+)?(?:happens|occurs|triggers|hits)\b(?!\s+(?:first|last)\b))"), " "},
       // "I keep my stops tight, 0.5%", "the trailing stop loose, 5%": the stop's size, said after how it is kept.
       {std::regex(R"(\bstops?\s+(?:tight|small|short|close|narrow|loose|wide)\s*(?:,|at|of|:|-)?\s*(?=(?:about\s+|around\s+|~\s*)?\d+(?:\.\d+)?\s*%))"), "stop "},
       // Leverage and margin said to be absent are no concept of the strategy.
