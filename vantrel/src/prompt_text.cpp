@@ -310,7 +310,6 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bthru\b)"), " through "},
       // "out on reverse", "cover on golden": the cross named by its way alone, in chat.
       {std::regex(R"(\bon\s+(?:the\s+|a\s+)?reverse\b(?!\s+(?:cross|crossover|x)\b))"), "on the reverse cross"},
-      {std::regex(R"(\bon\s+(?:the\s+|a\s+)?(golden|death)\b(?!\s+(?:cross|crossover|x)\b))"), "on the $1 cross"},
       // "stop lose 1%": the stop loss, with the verb's spelling.
       {std::regex(R"(\bstop[- ]?lose\b)"), "stop loss"},
       // "ema5 x ema20 dn", "crosses up/dn": chat's short form of "down".
@@ -453,6 +452,12 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:no\s+(?:discretionary|manual|other|extra|additional)\s+(?:exits?|rules?|exit\s+rules?)\b|no\s+(?:exit\s+rule|other\s+exits?)|nothing\s+else|default\s+everything\s+else)\b)"), " "},
   };
   for (const auto& [pattern, replacement] : shorthand) text = std::regex_replace(text, pattern, replacement);
+  // "short on death cross, cover on golden": once a named cross is written out, the other is named by
+  // its adjective alone. Alone, "on golden" says too little.
+  if (text.find("golden cross") != std::string::npos || text.find("death cross") != std::string::npos) {
+    static const std::regex named_cross(R"(\bon\s+(?:the\s+|a\s+)?(golden|death)\b(?!\s+(?:cross|crossover|x)\b))");
+    text = std::regex_replace(text, named_cross, "on the $1 cross");
+  }
   // "hist turns green -> long, flips red -> out": once the MACD histogram is named, the colours of its bars
   // are its sign. Said of anything else ("the candle turns green") they stay unread.
   if (text.find("hist") != std::string::npos) {
