@@ -161,4 +161,40 @@ const char* const rules_said_around_unclear[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RulesSaidAroundUnclear, RefusedStructure, testing::ValuesIn(rules_said_around_unclear));
 
+const Wording corrections_and_wicks[] = {
+    // A correction of the last condition, said of the same value, replaces that condition only.
+    {"Short UBER when RSI(14) is above 75 and the close is below the 20 EMA... sorry, when the close crosses below the "
+     "20 EMA. Cover after 4 days.",
+     "Short UBER when RSI(14) > 75 and the close crosses below the 20 EMA. Cover after 4 days."},
+    {"Buy KO when the close is above the 50 SMA and RSI(2) < 10, no wait, when RSI(2) < 5. Sell after 5 days.",
+     "Buy KO when the close is above the 50 SMA and RSI(2) < 5. Sell after 5 days."},
+    // A correction of the whole condition, with as many conditions, replaces it.
+    {"Buy KO when the close is above the 50 SMA and RSI(2) < 10, sorry, when the close is above the 100 SMA and RSI(2) "
+     "< 5. Sell after 5 days.",
+     "Buy KO when the close is above the 100 SMA and RSI(2) < 5. Sell after 5 days."},
+    // An apology after an ellipsis is no correction.
+    {"Short UBER when RSI(14) is above 75... sorry if this is a silly question. Cover after 4 days.",
+     "Short UBER when RSI(14) > 75. Cover after 4 days."},
+    // The low's wick through a line, the close staying on the other side: the low below the line at the close.
+    {"PFE: buy when the low dips below the 100 EMA but the close stays above it. Hold for 10 days.",
+     "PFE: buy when the low is below the 100 EMA and the close is above the 100 EMA. Hold for 10 days."},
+    {"PFE: short when the high rises above the upper band but the close holds below it. Cover after 3 days.",
+     "PFE: short when the high is above the upper band and the close is below the upper band. Cover after 3 days."},
+    // A rule's verb after its condition, worded as a wish.
+    {"BA: when the close falls below the 20-day low, I want to short it. Cover when the close gets back above the "
+     "10-day EMA.",
+     "BA: short when the close crosses below the 20-day low. Cover when the close crosses above the 10-day EMA."},
+};
+INSTANTIATE_TEST_SUITE_P(CorrectionsAndWicks, ReadsAsThePlainRule, testing::ValuesIn(corrections_and_wicks));
+
+const char* const corrections_and_wicks_unclear[] = {
+    // One condition corrected among several, not the last one's value: which does it correct?
+    "Short UBER when RSI(14) is above 75 and the close is below the 20 EMA, sorry, when RSI(14) is above 80. Cover "
+    "after 4 days.",
+    // A close crossing back, or a value that is no price, after the low's cross: two events, or no wick.
+    "PFE: buy when the low dips below the 100 EMA and the close crosses above it. Hold for 10 days.",
+    "PFE: buy when the low dips below the 100 EMA but RSI(2) stays above it. Hold for 10 days.",
+};
+INSTANTIATE_TEST_SUITE_P(CorrectionsAndWicksUnclear, RefusedStructure, testing::ValuesIn(corrections_and_wicks_unclear));
+
 }  // namespace rule_structure_wording

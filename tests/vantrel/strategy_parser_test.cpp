@@ -753,15 +753,15 @@ const Unreadable unreadable[] = {
      "could not read 'cover on cross back above the 50 ema': a cross back over a line other than the one crossed "
      "before at 'the 50 ema'"},
     // After "the open is below the band", "above it" may be the open (an up bar) or the band; after
-    // "the low dips below the band" the two may be one bar's wick or two events.
+    // "the low dips below the band" a close crossing above it may be one bar's wick or two events.
     {"Buy INTC when the open is below the lower Bollinger band (20, 2) but the close is above it. Sell when the close "
      "is above the upper band.",
      "could not read 'buy when the open is below the lower bollinger band (20, 2) but the close is above it': 'it' "
      "could be the price or the line compared with before: name it at 'it'"},
-    {"Buy INTC when the low dips below the lower Bollinger band (20, 2) but the close stays above it. Sell when the "
+    {"Buy INTC when the low dips below the lower Bollinger band (20, 2) and the close crosses above it. Sell when the "
      "close is above the upper band.",
-     "could not read 'buy when the low dips below the lower bollinger band (20, 2) but the close stays above it': 'it' "
-     "could be the price or the line compared with before: name it at 'it'"},
+     "could not read 'buy when the low dips below the lower bollinger band (20, 2) and the close crosses above it': "
+     "'it' could be the price or the line compared with before: name it at 'it'"},
     {"Buy INTC on hourly bars when the low of the day is below the lower Bollinger band (20, 2). Sell when the close "
      "is above the upper band.",
      "could not read 'buy when the low of the day is below the lower bollinger band (20, 2)': 'of the day' on '1 "

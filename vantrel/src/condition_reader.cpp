@@ -533,6 +533,18 @@ std::optional<json::object> ConditionReader::single_operand() {
         ++i_;
         return ref_.last->at("right").as_object();
       }
+      // "the low dips below the 100 EMA but the close stays above it": the wick of one bar through the
+      // line, the close staying on the other side, is the low below the line at that bar's close.
+      const bool stays = i_ >= 2 && in(t_[i_ - 2], {"stays", "stayed", "holds", "held", "remains", "remained", "closes", "closed"});
+      const bool but = std::find(t_.begin() + static_cast<std::ptrdiff_t>(i_ >= 8 ? i_ - 8 : 0), t_.begin() + static_cast<std::ptrdiff_t>(i_), "but") !=
+                       t_.begin() + static_cast<std::ptrdiff_t>(i_);
+      const std::string column(first_left_->at("indicator").as_string());
+      if (stays && but && comparing_left_ && comparing_op_ && always_holds(*comparing_left_, *comparing_op_, *first_left_) &&
+          ((column == "low" && before == "crosses_below") || (column == "high" && before == "crosses_above"))) {
+        ++i_;
+        wick_ = *ref_.last;
+        return ref_.last->at("right").as_object();
+      }
       fail("'it' could be the price or the line compared with before: name it");
     }
     ++i_;
@@ -1512,6 +1524,13 @@ json::array ConditionReader::read() {
   if (i_ >= end_) fail("a condition is missing");
   while (true) {
     read_conditions(all);
+    if (wick_) {
+      // The wick's cross, read before "it", is the state at the bar's close.
+      for (json::value& c : all)
+        if (c == json::value(*wick_)) c.as_object()["op"] = wick_->at("op") == "crosses_below" ? "below" : "above";
+      if (ref_.last_cross == wick_) ref_.last_cross.reset();
+      wick_.reset();
+    }
     skip_fillers();
     if (i_ >= end_) break;
     if (peek() == "," && in(peek(1), {"and", "or"})) ++i_;

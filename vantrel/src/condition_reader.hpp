@@ -75,6 +75,7 @@ class ConditionReader {
   std::optional<boost::json::object> comparing_left_;
   std::optional<std::string> comparing_op_;
   std::vector<boost::json::object> pending_;  // conditions said on the way ("a rising SMA")
+  std::optional<boost::json::object> wick_;   // a cross of the low (high) that a close staying back makes one bar's wick
 
   const std::string& peek(std::size_t ahead = 0) const;
   bool accept(const std::string& word);

@@ -249,8 +249,11 @@ Opening opening_of(const Tokens& t, std::size_t from, std::size_t to) {
     return is(Frame::writer, e);
   if (std::size_t e = words_at(t, k, to, {{"i"}, {"would"}, {"love", "like"}, {"to"}, {"compare", "see", "know", "learn", "understand", "find", "check"}}); e)
     return is(Frame::writer, e);
-  if (std::size_t e = words_at(t, k, to, {{"i"}, {"want", "wanted", "hope", "hoped", "wish", "need"}, {"to"}, {"see", "know", "learn", "understand", "find", "compare", "check", "short"}}); e)
+  if (std::size_t e = words_at(t, k, to, {{"i"}, {"want", "wanted", "hope", "hoped", "wish", "need"}, {"to"}, {"see", "know", "learn", "understand", "find", "compare", "check", "short"}}); e) {
+    // "..., I want to short it", "I want to short when ...": the verb of a rule, not talk about the writer.
+    if (t[e - 1] == "short" && (e == to || in(t[e], {"it", "them", "when", "whenever", "if", "once", "on", "at", "after"}))) return {};
     return is(Frame::writer, t[e - 1] == "short" ? e - 1 : e);
+  }
   if (std::size_t e = words_at(t, k, to, {{"i"}, {"wonder", "wondered"}}); e) return is(Frame::writer, e);
   if (std::size_t e = words_at(t, k, to, {{"curious", "wondering"}, {"how", "whether", "if", "about"}}); e) return is(Frame::writer, e - 1);
   if (std::size_t e = words_at(t, k, to, {{"i", "we"}}); e) {

@@ -244,11 +244,45 @@ std::string list_numbers_parted(const std::string& text) {
 // "long when close x below ema 100 - wait no, when close x above ema 100": a condition corrected
 // at once is the corrected one. Only a word that says so ("wait, no", "sorry", "scratch that")
 // makes it a correction, and it replaces only the condition from its "when" or "if"; a second
-// condition without one stays two, and is read or refused as such.
+// condition without one stays two, and is read or refused as such. "when RSI > 80 and close below the
+// middle band... sorry, when the close falls below the middle band": a correction of one condition,
+// said of the value the last condition was, replaces that condition only.
 std::string corrections_applied(const std::string& text) {
   static const std::regex corrected(
-      R"(\b(?:when|if|once)\b(?:(?!\b(?:when|if|once)\b)[^.;!?\n])*?[\s,:-]*\b(?:wait\s*,?\s*no|no\s*,?\s*wait|sorry(?:\s*,?\s*i\s+meant?)?|scratch\s+that|correction|actually\s*,?\s*no|oops|my\s+bad)\b[\s,:-]*\b(when|if|once)\b)");
-  return std::regex_replace(text, corrected, "$1");
+      R"(\b(?:when|if|once)\b((?:(?!\b(?:when|if|once)\b)[^.;!?\n])*?)[\s,:-]*(?:\.{2,}[\s,:-]*)?\b(?:wait\s*,?\s*no|no\s*,?\s*wait|sorry(?:\s*,?\s*i\s+meant?)?(?!\s+if\s+(?:this|that|it|it's|i|my)\b)|scratch\s+that|correction|actually\s*,?\s*no|oops|my\s+bad)\b[\s,:-]*\b(when|if|once)\b)");
+  static const std::regex joined(R"(\s(?:and|&)\s)");
+  // The value a condition is said of: its first word after an article.
+  const auto said_of = [](const std::string& condition) {
+    static const std::regex first(R"(^\s*(?:(?:the|a|an|its)\s+)?([a-z]+))");
+    std::smatch m;
+    return std::regex_search(condition, m, first) ? m[1].str() : std::string();
+  };
+  std::string out;
+  auto last = text.cbegin();
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), corrected); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    out.append(last, m[0].first);
+    last = m[0].second;
+    const std::string before = m[1].str();
+    const std::string after(m[0].second, text.cbegin() + static_cast<std::ptrdiff_t>(std::min(text.find_first_of(".;!?\n", static_cast<std::size_t>(m[0].second - text.cbegin())), text.size())));
+    // The conditions before, the last one apart.
+    std::size_t last_and = std::string::npos;
+    for (auto a = std::sregex_iterator(before.begin(), before.end(), joined); a != std::sregex_iterator(); ++a)
+      last_and = static_cast<std::size_t>(a->position(0) + a->length(0));
+    const std::string subject = said_of(after);
+    if (last_and != std::string::npos && !std::regex_search(after, joined)) {
+      // One condition corrected among several: the last one, said of the same value, or the words stay
+      // as written (and are refused: which condition does it correct?).
+      const bool of_the_last = !subject.empty() && said_of(before.substr(last_and)) == subject;
+      out += of_the_last ? text.substr(static_cast<std::size_t>(m[0].first - text.cbegin()),
+                                       static_cast<std::size_t>(m[1].first - m[0].first)) + before.substr(0, last_and)
+                         : m[0].str();
+      continue;
+    }
+    out += m[2].str();
+  }
+  out.append(last, text.cend());
+  return out;
 }
 
 }  // namespace
