@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(CorrectionsAndWicks, ReadsAsThePlainRule, testing::Valu
 
 const char* const corrections_and_wicks_unclear[] = {
     // One condition corrected among several, not the last one's value: which does it correct?
-    "Short UBER when RSI(14) is above 75 and the close is below the 20 EMA, sorry, when RSI(14) is above 80. Cover "
-    "after 4 days.",
+    ("Short UBER when RSI(14) is above 75 and the close is below the 20 EMA, sorry, when RSI(14) is above 80. Cover "
+     "after 4 days."),
     // A close crossing back, or a value that is no price, after the low's cross: two events, or no wick.
     "PFE: buy when the low dips below the 100 EMA and the close crosses above it. Hold for 10 days.",
     "PFE: buy when the low dips below the 100 EMA but RSI(2) stays above it. Hold for 10 days.",
