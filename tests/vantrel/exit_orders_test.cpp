@@ -104,6 +104,13 @@ const Orders orders[] = {
     {"Risk control is an ATR stop of 2", R"({"stop_loss_atr":2.0})"},
     {"ATR target of 3, ATR stop of 1.5", R"({"stop_loss_atr":1.5,"take_profit_atr":3.0})"},
     {"sl 1.5 ATR, atr10", R"({"stop_loss_atr":1.5,"atr_period":10.0})"},
+    // A stop said as capping the loss, misspelt, trailed, or labelled with its unit.
+    {"I'd cap the loss at 3 percent", R"({"stop_loss_pct":3.0})"},
+    {"limit losses to 2%", R"({"stop_loss_pct":2.0})"},
+    {"take profit 2%, stop lose 1%", R"({"stop_loss_pct":1.0,"take_profit_pct":2.0})"},
+    {"I also trail a 2.5% stop behind it", R"({"trailing_stop_pct":2.5})"},
+    {"an ATR-based stop at three times the ATR", R"({"stop_loss_atr":3.0})"},
+    {"stop 2x ATR, where ATR is the 10 day version rather than the usual 14", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
     // Why the order is there, or what it is like, said beside it.
     {"I'd rather not hold it forever if it runs against me, so a 3% stop", R"({"stop_loss_pct":3.0})"},
     {"Stop 0.5%. I know, the stop is tight", R"({"stop_loss_pct":0.5})"},
@@ -205,8 +212,8 @@ TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
        {"stop 3% target", "tp 3% sl", "3% stop loss 4%", "sl 2 3% tp 4%", "stop 2x ATR target", "sl/stop 2%/3%",
         // A multiple with no ATR named before it in the phrase, or N where no ATR is named.
         "stop 2.5x, target 5x", "2N stop", "ATR(10) stop 2.5x. Target 5x.",
-        // The ATR stop's number in another unit.
-        "an ATR stop of 2 days"}) {
+        // The ATR stop's number in another unit; a gain capped is no stop.
+        "an ATR stop of 2 days", "cap the gain at 3%"}) {
     const std::string prompt = rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

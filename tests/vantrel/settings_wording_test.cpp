@@ -162,6 +162,11 @@ const Phrasing phrasings[] = {
     {"$2 comms 2bp slip", R"({"commission_per_trade":2,"slippage_pct":0.02})"},
     {"commission 0.1% slippage 0.05%", R"({"commission_pct":0.1,"slippage_pct":0.05})"},
     {"slippage 0.05% commission 0.1%", R"({"commission_pct":0.1,"slippage_pct":0.05})"},
+    // The amount the backtest starts with, ending a phrase; a holding time given to the trade.
+    {"Start 50k", R"({"initial_capital":50000})"},
+    {"start at $20,000", R"({"initial_capital":20000})"},
+    {"I just give it 10 bars and close it, no matter what", R"({"exit_after_bars":10})"},
+    {"give each trade 5 days", R"({"exit_after_bars":5})"},
     // What kind of things the writer holds says nothing of the strategy.
     {"I'm retired and mostly hold ETFs", R"({})"},
     {"I just own index funds, but 25k acct", R"({"initial_capital":25000})"},
@@ -220,7 +225,9 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             // Thousands put into each trade, used per trade, or a loss per trade after the account.
                             "I'll put 20k into each trade", "use $10k per trade", "10k acct, lose 2% per trade",
                             // A day count cut short that is a length, not a holding time.
-                            "hold while close > 5d high"}) {
+                            "hold while close > 5d high",
+                            // A start without thousands or dollars, or thousands put into each trade.
+                            "start 50", "start 50k per trade"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

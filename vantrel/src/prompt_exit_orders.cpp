@@ -64,7 +64,8 @@ const std::string exit_atrs =
 const std::string trail_label = R"((\b(?:trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?|tsl)))";
 const std::string stop_label_first = R"((\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)))";
 const std::string stop_label_after = R"(((?:stop[- ]?loss|stop|sl)\b))";
-const std::string atr_stop_label = R"((\b(?:stop(?:[- ]?loss)?|stop(?:\s+out)?|sl)))";
+// "an ATR-based stop at three times the ATR": the label may say its unit too.
+const std::string atr_stop_label = R"((\b(?:(?:atr|volatility)[- ]?based\s+)?(?:stop(?:[- ]?loss)?|stop(?:\s+out)?|sl)))";
 const std::string target_label_first = R"((\b(?:take[- ]?profits?|profit[- ]?target|target|tp)))";
 const std::string target_label_after = R"(((?:take[- ]?profits?|profit[- ]?target|target|tp)\b))";
 const std::string label_to_number = R"(\s*(?:of|at|:|=|is)?\s*)";
@@ -456,7 +457,9 @@ void read_atr_length(std::string& text, const std::string& timeframe, json::obje
       R"(|\b)" + atr + R"(\s*\(\s*(\d+)\s*\))"
       R"(|\b)" + atr + R"(\s+(?:length|period|lookback|window|len|setting)s?\s*(?:of|:|=|is|at)?\s*(\d+)\b(?:\s*)" + unit + R"(\b)?)"
       R"(|\b)" + atr + R"(\s+(?:(?:is\s+)?(?:calculated|computed|measured|taken)\s+)?(?:of|over|with|on|using)\s+(?:the\s+(?:last\s+)?)?(\d+)\s*)" + unit + R"(\b)"
-      R"(|\b)" + atr + R"(\s*(\d+)\s*)" + unit + R"(?(?=\s*(?:[.;,!?]|$))))"
+        R"(|\b)" + atr + R"(\s*(\d+)\s*)" + unit + R"(?(?=\s*(?:[.;,!?]|$)))"
+      // "where ATR is the 10 day version".
+      R"(|\b)" + atr + R"(\s+is\s+the\s+(\d+)\s*-?\s*)" + unit + R"(\s+(?:version|one|kind|setting)))"
       R"((?:\s+(?:for|on|in)\s+(?:the\s+|both\s+|my\s+)?(?:stops?|targets?|exits?|both|it|them)\b)?)"
       // "over 20 days rather than the usual 14": the usual length, said to be set aside.
       R"((?:\s*,?\s*(?:rather\s+than|instead\s+of|not)\s+(?:the\s+)?(?:usual|default|standard|normal)\s+(?:\d+|one)\b)?)");
@@ -476,8 +479,13 @@ void read_atr_length(std::string& text, const std::string& timeframe, json::obje
                               : m[3].matched ? m[3].str()
                               : m[4].matched ? m[4].str()
                               : m[6].matched ? m[6].str()
-                                             : m[8].str();
-    const std::string in_unit = m[2].matched ? m[2].str() : m[5].matched ? m[5].str() : m[7].matched ? m[7].str() : m[9].str();
+                              : m[8].matched ? m[8].str()
+                                             : m[10].str();
+    const std::string in_unit = m[2].matched   ? m[2].str()
+                                : m[5].matched ? m[5].str()
+                                : m[7].matched ? m[7].str()
+                                : m[9].matched ? m[9].str()
+                                               : m[11].str();
     int bars = std::stoi(count);
     // "a 10-day ATR" counts bars only on daily bars, as every length in days does.
     if (in_unit.rfind("day", 0) == 0 || in_unit.rfind("session", 0) == 0) {

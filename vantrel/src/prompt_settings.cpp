@@ -265,6 +265,8 @@ void read_settings(std::string& text, json::object& out) {
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
   static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)"
       R"(|\bstart(?:ing)?\s+(?:the\s+|my\s+)?(?:account|capital|balance|equity)\s+(?:at|with|of)\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
+      // "Start 50k.", "start at $20,000": the amount the backtest starts with, ending a phrase.
+      R"(|\bstart(?:ing)?\s+(?:at\s+)?(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\b(?=\s*(?:[.,;]|$)))"
       R"(|\baccount\s+(?:with|of)\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
       R"(|\b(?:capital|account(?:\s+size)?|acct|start(?:ing)?)\s*(?:of|:|=|is)?\s*(\d+(?:\.\d+)?)\s*(k|m)\b)");
   // "$2 comms 2bp slip": a number between two labels goes with the one after it when that one has none.
@@ -400,8 +402,8 @@ void read_settings(std::string& text, json::object& out) {
     once("position_size_shares", count);
   });
   consume(text, {"capital", "cash", "balance", "account", "acct", "equity", "start"}, capital, [&](const std::smatch& m) {
-    double amount = to_number(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17}));
-    const std::string scale = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
+    double amount = to_number(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21}));
+    const std::string scale = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22});
     if (scale == "k") amount *= 1e3;
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
@@ -483,6 +485,8 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
       R"(|\b(?:cap|limit)\s+(?:(?:each|every|the|a|my)\s+)?(?:trades?|positions?|holding\s+(?:period|time)|holds?)\s+(?:at|to)\s+)" UPTO R"((\d+)\s*)" UNIT
       // "4 bar exit": in bars only, since "a 20-day exit" is also the exit on a 20-day low.
       R"(|\b(\d+)\s*-?\s*(bars?|candles?)\s+exit\b)"
+      // "I just give it 10 bars and close it", "give each trade 5 days".
+      R"(|\bgive\s+(?:it|them|each\s+trade|every\s+trade|the\s+trade|each\s+position)\s+)" UPTO R"((\d+)\s*)" UNIT R"((?:\s+and\s+(?:then\s+)?(?:close|sell|exit|cover|get\s+out)(?:\s+(?:it|them|out))?)?)"
       R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first|at\s+(?:the\s+)?most|at\s+the\s+latest))?)");
 #undef UNIT
 #undef UPTO
@@ -518,8 +522,8 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
     static const std::regex at_least(R"(^\s*,?\s*(?:at\s+(?:the\s+)?least|minimum|min)\b)");
     if (std::regex_search(m.suffix().first, m.suffix().second, at_least))
       throw StrategyParseError("could not read '" + m.str() + " at least': a least holding time is not an exit the backtest has");
-    const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17}));
-    const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
+    const int count = std::stoi(first_of(m, {1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
+    const std::string unit = first_of(m, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20});
     // A holding time in days is a number of bars only on daily bars (a session
     // of intraday bars has no fixed count); in minutes or hours, only when the
     // bars divide it.

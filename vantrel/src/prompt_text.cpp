@@ -454,8 +454,10 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(open|high|low|close)\s+of\s+the\s+(previous|prior|last)\s+(bar|candle|day)\b)"), "$2 $3's $1"},
       // "the lower band with the same settings": later mentions take the last settings anyway.
       {std::regex(R"(\b(band|bands|bb|macd|line|histogram)\s*,?\s*(?:with|using|on)\s+the\s+same\s+(?:settings|parameters|params|lengths|inputs)\b)"), "$1"},
-      // "cut the loss at 2%", "cut losses at 1.5 ATR": a stop, said as what it does.
-      {std::regex(R"(\bcut(?:ting)?\s+(?:the\s+|my\s+|your\s+|a\s+)?loss(?:es|ers?)?\s+(?:at|to|after)\b)"), "stop at"},
+      // "cut the loss at 2%", "cut losses at 1.5 ATR", "cap the loss at 3 percent": a stop, said as what it does.
+      {std::regex(R"(\b(?:cut(?:ting)?|cap(?:ping)?|limit(?:ing)?)\s+(?:the\s+|my\s+|your\s+|a\s+)?loss(?:es|ers?)?\s+(?:at|to|after)\b)"), "stop at"},
+      // "stop los 2%": the stop loss, a letter dropped.
+      {std::regex(R"(\bstop[- ]?los\b)"), "stop loss"},
       // "for the stop I use 2 ATR", "for the target, I want 6%": the label, then its amount.
       {std::regex(R"(\bfor\s+(?:the|my|a)\s+(stop(?:[- ]loss)?|target|take[- ]profit|profit\s+target|trailing\s+stop)\s*,?\s*(?:i(?:'ll|\s+will|'d|\s+would)?\s+)?(?:use|set\s+it\s+(?:at|to)|put\s+it\s+at|go\s+with|want|take|pick|like)\b)"), "$1"},
       // "2 ATR for the stop and 4 ATR for the target", "3% as my trailing stop": the amount, then its label.
