@@ -268,7 +268,8 @@ void read_settings(std::string& text, json::object& out) {
       // "Start 50k.", "start at $20,000": the amount the backtest starts with, ending a phrase.
       R"(|\bstart(?:ing)?\s+(?:at\s+)?(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\b(?=\s*(?:[.,;]|$)))"
       R"(|\baccount\s+(?:with|of)\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
-      R"(|\b(?:capital|account(?:\s+size)?|acct|start(?:ing)?)\s*(?:of|:|=|is)?\s*(\d+(?:\.\d+)?)\s*(k|m)\b)");
+      // "start 50k per trade" is dollars for each trade, a size the backtest does not have.
+      R"(|\b(?:capital|account(?:\s+size)?|acct|start(?:ing)?)\s*(?:of|:|=|is)?\s*(\d+(?:\.\d+)?)\s*(k|m)\b(?!\s*(?:per|a|each|every|(?:in|on|for|into)\s+(?:each|every|a))\s+(?:trade|position)))");
   // "$2 comms 2bp slip": a number between two labels goes with the one after it when that one has none.
   static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?!\s*(?:of\s+|in\s+)?(?:slippage|slip)\b(?!\s*(?:of|:|=|is|are)?\s*[~$]?\s*\d))(?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+(?:in\s+)?(?:commissions?|comms?|fees?)\b)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
