@@ -69,6 +69,8 @@ const Wording comparison_slips[] = {
      "MSFT: buy when RSI(14) is below 25, sell when RSI(14) is above 60."},
     {"MSFT: buy when the close is unnder the 20 SMA, sell when the close crosess above the 50 SMA.",
      "MSFT: buy when the close is under the 20 SMA, sell when the close crosses above the 50 SMA."},
+    {"MSFT: buy when the close is below the lowr band. Sell when the close is highr than the uper band.",
+     "MSFT: buy when the close is below the lower band. Sell when the close is higher than the upper band."},
     {"MSFT: short when the 10 EMA crosses below the 30 EMA, cover on the cross bakc.",
      "MSFT: short when the 10 EMA crosses below the 30 EMA, cover on the cross back."},
     // A slip in the names of a length.
@@ -186,6 +188,9 @@ const Wording more_values_and_comparisons[] = {
     // The fast and the slow average, once two of a kind are named: the shorter and the longer.
     {"QQQ: buy when the fast EMA (12) crosses above the slow EMA (26). Sell when the fast EMA crosses below the slow EMA.",
      "QQQ: buy when the 12 EMA crosses above the 26 EMA. Sell when the 12 EMA crosses below the 26 EMA."},
+    // A verb with its own way, through a level.
+    {"QQQ: buy when RSI(14) rises through 30. Sell when RSI(14) sinks through 70.",
+     "QQQ: buy when RSI(14) crosses above 30. Sell when RSI(14) crosses below 70."},
     // "dn" is "down"; "too" after a condition adds nothing to it.
     {"wmt weekly long ema 5 x ema 20 up, exit ema5 x ema20 dn",
      "WMT weekly: buy when the 5 EMA crosses above the 20 EMA, sell when the 5 EMA crosses below the 20 EMA."},
@@ -205,6 +210,8 @@ const char* const values_and_comparisons_unclear[] = {
     // A cross back the same way, or of a line that was not in the cross.
     "JNJ: buy when the 10-day EMA crosses above the 30-day EMA, sell when the 10-day crosses back above.",
     "JNJ: buy when the 10-day EMA crosses above the 30-day EMA, sell when the 20-day crosses back under.",
+    // Touching a band may be the close or the bar's low: not said.
+    "QQQ: buy when the close touches the lower band. Sell after 5 days.",
 };
 INSTANTIATE_TEST_SUITE_P(ValuesAndComparisonsUnclear, RefusedIndicatorWording, testing::ValuesIn(values_and_comparisons_unclear));
 

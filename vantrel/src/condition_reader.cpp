@@ -1165,6 +1165,16 @@ std::optional<std::string> ConditionReader::comparator() {
                                                 "rallies", "spikes", "pops", "recovers", "bounces"});
     const bool down_to = dir == "to" && in(verb, {"drops", "drop", "dropping", "falls", "fall", "falling", "dips", "dip",
                                                   "dipping", "sinks", "sink", "slips", "slip", "slides", "plunges", "tumbles"});
+    // "rises through 30", "sinks through 70": a verb with its own way goes through the level that way.
+    const bool through = in(dir, {"through", "thru"});
+    const bool up_through = through && in(verb, {"rises", "rise", "rising", "climbs", "climb", "climbing", "jumps", "jump",
+                                                 "rallies", "spikes", "pops", "pushes", "push"});
+    const bool down_through = through && in(verb, {"drops", "drop", "dropping", "falls", "fall", "falling", "dips", "dip",
+                                                   "dipping", "sinks", "sink", "slips", "slip", "slides", "plunges", "tumbles"});
+    if (up_through || down_through) {
+      i_ += k + 1;
+      return up_through ? "crosses_above" : "crosses_below";
+    }
     if (rising.count(verb) && (up_word(dir) || to || up_to)) {
       i_ += k + 1;
       accept_any({"through", "thru"});

@@ -113,7 +113,7 @@ bool letter_doubled_or_dropped(const std::string& a, const std::string& b) {
 std::string mend_slips(const std::string& text) {
   static const char* const keywords[] = {"trailing", "commission", "commissions", "slippage", "bollinger",
                                          "exponential", "average", "moving", "histogram", "position", "target", "profit",
-                                         "relative", "strength", "deviations", "standard", "previous", "length", "period",
+                                         "relative", "strength", "deviations", "standard", "previous", "length", "period", "higher",
                                          "equity", "account"};
   // Short words are mended only for two neighbouring letters swapped ("clsoe", "wehn"): a letter
   // changed, added or dropped too often makes another word ("then", "loss", "sel"). The side of a
@@ -121,8 +121,8 @@ std::string mend_slips(const std::string& text) {
   static const char* const short_keywords[] = {"close", "closes", "when", "than", "cross", "crosses", "above",
                                                "below", "under", "stop", "price", "high", "loss", "short", "long", "back",
                                                "after"};
-  // The comparison words take a letter doubled or dropped too ("bellow", "crossses", "abve", "undr").
-  static const char* const comparison_words[] = {"crosses", "cross", "above", "below", "under"};
+  // The comparison words take a letter doubled or dropped too ("bellow", "crossses", "abve", "undr", "lowr").
+  static const char* const comparison_words[] = {"crosses", "cross", "above", "below", "under", "lower", "upper"};
   static const std::regex word(R"([a-z]{4,})");
   std::string out;
   std::size_t last = 0;
