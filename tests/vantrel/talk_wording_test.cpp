@@ -138,4 +138,28 @@ const char* const glosses_that_say_more[] = {
 };
 INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, TalkIsRefused, testing::ValuesIn(glosses_that_say_more));
 
+const Talk reasons_and_headers[] = {
+    // A reason that names no line or value and compares nothing, whatever it says the price does.
+    {"Buy KO when RSI(14) < 30, because it usually snaps back once it gets washed out. Sell when RSI(14) > 70.", PLAIN_RULE},
+    {"Buy KO when RSI(14) < 30, sell when RSI(14) > 70, since beaten-down names can keep falling for a while.", PLAIN_RULE},
+    // A kind of market given as the reason, spelled out by the rules.
+    {"Buy KO when RSI(3) < 15 and the close is above the 200-day SMA, because I only want to buy dips in an uptrend. "
+     "Sell when RSI(3) > 70.",
+     "Buy KO when RSI(3) < 15 and the close is above the 200-day SMA. Sell when RSI(3) > 70."},
+    // What the message is.
+    {"Here's a plan for Coca-Cola I wrote down a while back. " PLAIN_RULE, PLAIN_RULE},
+    {"Notebook entry from last month. " PLAIN_RULE, PLAIN_RULE},
+};
+INSTANTIATE_TEST_SUITE_P(ReasonsAndHeaders, TalkIsSkipped, testing::ValuesIn(reasons_and_headers));
+
+const char* const reasons_that_say_more[] = {
+    // A reason that names a line, a kind of market the rules do not spell out, a rule of its own.
+    "Buy KO when RSI(14) < 30, because it usually snaps back once it gets below the lower band. Sell when RSI(14) > 70.",
+    "Buy KO when RSI(3) < 15, because I only want to buy dips in an uptrend. Sell when RSI(3) > 70.",
+    "Buy KO when RSI(14) < 30, because I sell when it gets stretched.",
+    // A header with a condition in it.
+    "Here's a plan for Coca-Cola when the market is calm. " PLAIN_RULE,
+};
+INSTANTIATE_TEST_SUITE_P(ReasonsAndHeaders, TalkIsRefused, testing::ValuesIn(reasons_that_say_more));
+
 }  // namespace talk_wording

@@ -265,6 +265,13 @@ Opening opening_of(const Tokens& t, std::size_t from, std::size_t to) {
   if (std::size_t e = words_at(t, k, to, {{"this", "that", "it"}, {"is", "was"}, {"a", "an", "my"}}); e)
     for (std::size_t v = e; v < to && v <= e + 3; ++v)
       if (in(t[v], {"idea", "system", "strategy", "setup", "approach", "rule", "test", "one", "experiment"})) return is(Frame::writer, v + 1);
+  // "here is a plan for Disney that I wrote down a while back", "journal entry from last week".
+  std::size_t here = words_at(t, k, to, {{"here's", "heres"}});
+  if (!here) here = words_at(t, k, to, {{"here"}, {"is"}});
+  if (here && here < to && in(t[here], {"a", "an", "my", "the"}))
+    for (std::size_t v = here + 1; v < to && v <= here + 3; ++v)
+      if (in(t[v], {"plan", "idea", "system", "strategy", "setup", "approach", "rule", "rules", "test", "one"})) return is(Frame::writer, v + 1);
+  if (std::size_t e = words_at(t, k, to, {{"journal", "notebook", "diary"}, {"entry", "note", "notes", "log"}}); e) return is(Frame::writer, e);
   // "this one is for the Boeing short I keep talking about": what the message is about.
   if (std::size_t e = words_at(t, k, to, {{"this", "that"}, {"one", "post", "idea", "test", "question", "request"}, {"is"}, {"for", "about", "on"}}); e)
     return is(Frame::writer, e);
@@ -298,6 +305,7 @@ std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std
       talk.trend = in(w, {"uptrend", "uptrends"}) ? 1 : -1;
       continue;
     }
+    if (w == "while" && p == "a") continue;  // "a while back"
     // Words that make a condition by their form, or a kind of market a rule would have to spell out.
     if (in(w, {"whenever", "while", "unless", "until", "till", "provided", "except", "excluding", "otherwise", "uptrend",
                "uptrends", "downtrend", "downtrends", "bull", "bear", "bullish", "bearish", "trending", "regime", "regimes",

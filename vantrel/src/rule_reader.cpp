@@ -710,17 +710,43 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       rc.otherwise = true;
       return rc;
     }
-    // "because shorting can get ugly", "since I read that's a good momentum signal": a reason with
-    // nothing that compares or counts is talk. A reason that compares ("since the close is above the
-    // 200-day") is read, and refused when it belongs to no rule.
-    if (in(t[c.begin], {"because", "since", "cause", "coz"}) &&
-        std::none_of(t.begin() + static_cast<std::ptrdiff_t>(c.begin), t.begin() + static_cast<std::ptrdiff_t>(c.end), [](const std::string& w) {
-          return is_number(w) || in(w, {"above", "below", "over", "under", "crosses", "cross", "crossing", "crossed", ">", "<", ">=", "<=",
-                                        "=>", "->", "rising", "falling", "up", "down", "positive", "negative", "higher", "lower",
-                                        "uptrend", "downtrend", "trend", "trending", "breaks", "exceeds", "reaches", "hits", "unless",
-                                        "only", "when", "if", "whenever", "while"});
-        }))
-      return std::nullopt;
+    // "because shorting can get ugly", "since I read that's a good momentum signal", "since TSLA can keep
+    // falling for a long time", "because it tends to keep falling once it breaks": a reason that names no
+    // line or value and compares nothing is talk. A reason that compares ("since the close is above the
+    // 200-day") is read, and refused when it belongs to no rule. "because I only want to buy dips in an
+    // uptrend": a kind of market, which the rules must spell out.
+    if (in(t[c.begin], {"because", "since", "cause", "coz"})) {
+      bool names = false, only = false, role = false;
+      int trend = 0;
+      for (std::size_t k = c.begin; k < c.end; ++k) {
+        const std::string& w = t[k];
+        names = names || is_number(w) ||
+                in(w, {"above", "below", "over", "under", "crosses", "cross", "crossing", "crossed", ">", "<", ">=", "<=", "=>",
+                       "->", "positive", "negative", "higher", "lower", "exceeds", "reaches", "hits", "unless", "if",
+                       "whenever", "while", "than", "trend", "trending", "bull", "bear", "sma", "ema", "ma", "rsi", "macd",
+                       "atr", "bollinger", "bb", "band", "bands", "average", "averages", "close", "price", "high", "low", "open",
+                       "histogram", "signal", "level", "zero", "line", "golden", "death", "stop", "target", "%", "exit", "sell",
+                       "cover", "hold"}) ||
+                !unsupported_concept(t, k).empty();
+        only = only || in(w, {"only", "solely"});
+        // "because I buy when it's stretched": a rule of its own; "buy dips in an uptrend" only sums them up.
+        // "because I sell when it gets stretched": a verb of a rule, said by its subject; not "shorts can
+        // squeeze", "these trades should be short", "buy dips in an uptrend" (which sums the rules up).
+        const std::string& before = t[k - 1];
+        role = role ||
+               (in(w, {"buy", "sell", "short", "cover", "exit", "enter", "buying", "selling", "shorting"}) &&
+                in(before, {"i", "we", "i'll", "i'd", "we'll", "to", "then", "i'm", "im", "we're"}) &&
+                !(k + 1 < c.end && in(t[k + 1], {"dips", "rallies"}))) ||
+               (w == "out" && in(before, {"get", "i'm", "im", "we're"}));
+        if (in(w, {"uptrend", "uptrends"})) trend = trend == 0 ? 1 : 2;
+        if (in(w, {"downtrend", "downtrends"})) trend = trend == 0 ? -1 : 2;
+      }
+      if (!names && !role && trend == 0 && !only) return std::nullopt;
+      if (!names && only && (trend == 1 || trend == -1)) {
+        restrictions.push_back({c.begin, c.end, trend});
+        return std::nullopt;
+      }
+    }
     // The first role in the clause; a second one splits it.
     RoleMatch role;
     for (std::size_t i = c.begin; i < c.end; ++i) {
