@@ -158,7 +158,7 @@ const char* const reasons_that_say_more[] = {
     "Buy KO when RSI(3) < 15, because I only want to buy dips in an uptrend. Sell when RSI(3) > 70.",
     "Buy KO when RSI(14) < 30, because I sell when it gets stretched.",
     // A header with a condition in it.
-    "Here's a plan for Coca-Cola when the market is calm. " PLAIN_RULE,
+    ("Here's a plan for Coca-Cola when the market is calm. " PLAIN_RULE),
 };
 INSTANTIATE_TEST_SUITE_P(ReasonsAndHeaders, TalkIsRefused, testing::ValuesIn(reasons_that_say_more));
 
