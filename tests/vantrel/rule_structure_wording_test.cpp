@@ -143,6 +143,9 @@ const Wording rules_said_around[] = {
     // The entry's verb said again with the size, not with a condition.
     {"I want to buy Ford when RSI(2) < 10 and sell when RSI(2) > 60. I only want to buy 200 shares each time.",
      "F: buy when RSI(2) < 10, sell when RSI(2) > 60. 200 shares."},
+    // The entry's condition after a comma, before an exit said by its time exit.
+    {"I'd like to test buying Ford, ticker F, when RSI(2) goes under 10, and selling it 5 trading days later.",
+     "F: buy when RSI(2) crosses below 10. Sell after 5 days."},
     // The verb opening the sentence is no word of the company's name before its ticker.
     {"Shorting Target (TGT) when RSI(14) > 70. Cover when RSI(14) < 50.",
      "TGT: short when RSI(14) > 70. Cover when RSI(14) < 50."},

@@ -1252,8 +1252,11 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     // A role alone: its condition may stand in the clause before (already paired) or after.
     // A clause opening with "when" goes with the role after it when there is one ("Long, when A, sell"
     // stays unread); else with this one ("Long JPM, ticker JPM, on the 1-minute chart when A").
+    // "I'd like to test buying KO, when RSI < 30, and selling it 10 days later": an exit said by its time
+    // exit (or stop) takes no condition.
     const bool role_follows = k + 2 < read.size() && read[k + 2].sentence == rc.sentence &&
-                              read[k + 2].role != Role::none && !read[k + 2].condition;
+                              read[k + 2].role != Role::none && !read[k + 2].condition &&
+                              !(read[k + 2].role == Role::exit && rc.role != Role::exit && has_exit_order);
     if (k + 1 < read.size() && read[k + 1].sentence == rc.sentence && read[k + 1].role == Role::none &&
         read[k + 1].condition && (!read[k + 1].opens_with_when || !role_follows) && !read[k + 1].after &&
         !read[k + 1].further) {
