@@ -4,29 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "vantrel/strategy_llm_parser.hpp"
+#include "wording_tables.hpp"
 
 namespace indicator_wording {
 
 namespace json = boost::json;
-
-struct Wording {
-  const char* written;
-  const char* plain;  // the same strategy in the reader's plainest words
-};
-
-class ReadsLikeThePlainIndicator : public testing::TestWithParam<Wording> {};
-
-TEST_P(ReadsLikeThePlainIndicator, GivesTheSameStrategy) {
-  const json::object written = vantrel::parse_strategy(json::value(GetParam().written));
-  const json::object plain = vantrel::parse_strategy(json::value(GetParam().plain));
-  EXPECT_EQ(written, plain) << json::serialize(written) << "\n" << json::serialize(plain);
-}
-
-class RefusedIndicatorWording : public testing::TestWithParam<const char*> {};
-
-TEST_P(RefusedIndicatorWording, IsRefused) {
-  EXPECT_THROW(vantrel::parse_strategy(json::value(GetParam())), vantrel::StrategyParseError) << GetParam();
-}
+using wording_tables::ReadsLikeThePlainWords;
+using wording_tables::RefusedWording;
+using wording_tables::Wording;
 
 const Wording breakout_lengths_after[] = {
     // The count of bars after "highest high" or "lowest low", bare or in parentheses.
@@ -44,7 +29,7 @@ const Wording breakout_lengths_after[] = {
     {"XLE 1h: buy when the close is above the 30-bar low (the lowest low of the 30 bars before this one). Sell after 10 bars.",
      "XLE 1h: buy when the close is above the 30-bar low. Sell after 10 bars."},
 };
-INSTANTIATE_TEST_SUITE_P(BreakoutLengthsAfter, ReadsLikeThePlainIndicator, testing::ValuesIn(breakout_lengths_after));
+INSTANTIATE_TEST_SUITE_P(BreakoutLengthsAfter, ReadsLikeThePlainWords, testing::ValuesIn(breakout_lengths_after));
 
 const char* const breakout_counts_of_something_else[] = {
     // A count after the name that is no length: times, a percentage, two settings, a fraction.
@@ -56,7 +41,7 @@ const char* const breakout_counts_of_something_else[] = {
     "XLE: buy when the close is above the 20-day high (the highest high of the 10 days before today). Sell after 10 days.",
     "XLE: buy when the close is above the 20-day high (the highest close of the 20 days before today). Sell after 10 days.",
 };
-INSTANTIATE_TEST_SUITE_P(BreakoutCountsOfSomethingElse, RefusedIndicatorWording,
+INSTANTIATE_TEST_SUITE_P(BreakoutCountsOfSomethingElse, RefusedWording,
                          testing::ValuesIn(breakout_counts_of_something_else));
 
 const Wording comparison_slips[] = {
@@ -82,7 +67,7 @@ const Wording comparison_slips[] = {
     {"MSFT: buy when RSI(14) is below 30. Exit afer 15 bars. 10% of equtiy per trade.",
      "MSFT: buy when RSI(14) is below 30. Exit after 15 bars. 10% of equity per trade."},
 };
-INSTANTIATE_TEST_SUITE_P(ComparisonSlips, ReadsLikeThePlainIndicator, testing::ValuesIn(comparison_slips));
+INSTANTIATE_TEST_SUITE_P(ComparisonSlips, ReadsLikeThePlainWords, testing::ValuesIn(comparison_slips));
 
 const char* const slips_that_make_other_words[] = {
     // "blow" drops the second letter of "below", "sort" and "shot" are words of their own, and
@@ -92,7 +77,7 @@ const char* const slips_that_make_other_words[] = {
     "MSFT: buy when RSI(14) is blw 30. Sell after 5 days.",
     "MSFT: buy when RSI(14) is abv 30. Sell after 5 days.",
 };
-INSTANTIATE_TEST_SUITE_P(SlipsThatMakeOtherWords, RefusedIndicatorWording, testing::ValuesIn(slips_that_make_other_words));
+INSTANTIATE_TEST_SUITE_P(SlipsThatMakeOtherWords, RefusedWording, testing::ValuesIn(slips_that_make_other_words));
 
 const Wording band_settings[] = {
     // The length and the width in a row after the band's name, or set off by commas.
@@ -129,7 +114,7 @@ const Wording band_settings[] = {
     {"XLF: buy when the close is below the lower band (the usual 30-period, 2.5 standard deviation one). Sell after 5 days.",
      "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
 };
-INSTANTIATE_TEST_SUITE_P(BandSettings, ReadsLikeThePlainIndicator, testing::ValuesIn(band_settings));
+INSTANTIATE_TEST_SUITE_P(BandSettings, ReadsLikeThePlainWords, testing::ValuesIn(band_settings));
 
 const char* const band_settings_unclear[] = {
     // A second number that is no width, and a width alone beside bands of another width.
@@ -138,7 +123,7 @@ const char* const band_settings_unclear[] = {
     // The band of something that is no bands.
     "XLF: buy when the close is below the lower band of the 30-day SMA. Sell after 5 days.",
 };
-INSTANTIATE_TEST_SUITE_P(BandSettingsUnclear, RefusedIndicatorWording, testing::ValuesIn(band_settings_unclear));
+INSTANTIATE_TEST_SUITE_P(BandSettingsUnclear, RefusedWording, testing::ValuesIn(band_settings_unclear));
 
 const Wording macd_settings[] = {
     // The three lengths after "using" or "with", or called the usual ones.
@@ -162,7 +147,7 @@ const Wording macd_settings[] = {
     {"amd: macd hist goes green -> buy. sell when hist goes red",
      "AMD: buy when the MACD histogram turns positive, sell when the MACD histogram turns negative."},
 };
-INSTANTIATE_TEST_SUITE_P(MacdSettings, ReadsLikeThePlainIndicator, testing::ValuesIn(macd_settings));
+INSTANTIATE_TEST_SUITE_P(MacdSettings, ReadsLikeThePlainWords, testing::ValuesIn(macd_settings));
 
 const char* const macd_settings_unclear[] = {
     // Two lengths are no MACD's; three called the usual ones beside no MACD are nobody's; a colour said of
@@ -173,13 +158,13 @@ const char* const macd_settings_unclear[] = {
     "amd: long when the candle turns green, out after 5 bars",
     "amd: hist turns green and price goes green -> long, out after 5 bars",
 };
-INSTANTIATE_TEST_SUITE_P(MacdSettingsUnclear, RefusedIndicatorWording, testing::ValuesIn(macd_settings_unclear));
+INSTANTIATE_TEST_SUITE_P(MacdSettingsUnclear, RefusedWording, testing::ValuesIn(macd_settings_unclear));
 
 const Wording golden_and_death_crosses[] = {
     // "x" for the cross, in chat.
     {"jpm weekly golden x long, death x flat", "JPM weekly: buy on the golden cross, sell on the death cross."},
 };
-INSTANTIATE_TEST_SUITE_P(GoldenAndDeathCrosses, ReadsLikeThePlainIndicator, testing::ValuesIn(golden_and_death_crosses));
+INSTANTIATE_TEST_SUITE_P(GoldenAndDeathCrosses, ReadsLikeThePlainWords, testing::ValuesIn(golden_and_death_crosses));
 
 const Wording more_values_and_comparisons[] = {
     // "beneath" is "below"; an RSI's "reading" is the RSI.
@@ -202,7 +187,7 @@ const Wording more_values_and_comparisons[] = {
     // The other named cross, its noun left out.
     {"iwm daily short on death cross, cover on golden", "IWM: short on the death cross, cover on the golden cross."},
 };
-INSTANTIATE_TEST_SUITE_P(MoreValuesAndComparisons, ReadsLikeThePlainIndicator, testing::ValuesIn(more_values_and_comparisons));
+INSTANTIATE_TEST_SUITE_P(MoreValuesAndComparisons, ReadsLikeThePlainWords, testing::ValuesIn(more_values_and_comparisons));
 
 const char* const values_and_comparisons_unclear[] = {
     // Three averages of a kind: which is fast and which slow is not said.
@@ -213,7 +198,7 @@ const char* const values_and_comparisons_unclear[] = {
     // Touching a band may be the close or the bar's low: not said.
     "QQQ: buy when the close touches the lower band. Sell after 5 days.",
 };
-INSTANTIATE_TEST_SUITE_P(ValuesAndComparisonsUnclear, RefusedIndicatorWording, testing::ValuesIn(values_and_comparisons_unclear));
+INSTANTIATE_TEST_SUITE_P(ValuesAndComparisonsUnclear, RefusedWording, testing::ValuesIn(values_and_comparisons_unclear));
 
 const Wording lengths_in_hours[] = {
     // A count of hours or minutes that names no chart is a length, counted in bars.
@@ -224,7 +209,7 @@ const Wording lengths_in_hours[] = {
     {"DIA 15m: buy when the close crosses above the 300-minute EMA. Sell after 5 bars.",
      "DIA 15m: buy when the close crosses above the 20 EMA. Sell after 5 bars."},
 };
-INSTANTIATE_TEST_SUITE_P(LengthsInHours, ReadsLikeThePlainIndicator, testing::ValuesIn(lengths_in_hours));
+INSTANTIATE_TEST_SUITE_P(LengthsInHours, ReadsLikeThePlainWords, testing::ValuesIn(lengths_in_hours));
 
 const char* const hours_that_are_charts_or_no_whole_bars[] = {
     // "the 4-hour EMA" on hourly bars is another chart's; 50 hours are no whole number of 4-hour bars.
@@ -232,7 +217,7 @@ const char* const hours_that_are_charts_or_no_whole_bars[] = {
     "DIA 15m: buy when the close crosses above the 30-minute EMA. Sell after 5 bars.",
     "DIA 4h: buy when the close crosses above the 50-hour SMA. Sell after 5 bars.",
 };
-INSTANTIATE_TEST_SUITE_P(HoursThatAreChartsOrNoWholeBars, RefusedIndicatorWording,
+INSTANTIATE_TEST_SUITE_P(HoursThatAreChartsOrNoWholeBars, RefusedWording,
                          testing::ValuesIn(hours_that_are_charts_or_no_whole_bars));
 
 const Wording values_of_the_symbol[] = {
@@ -244,13 +229,13 @@ const Wording values_of_the_symbol[] = {
     {"NVDA: buy when the close closes above the upper band. Sell when the price closes back below the middle band.",
      "NVDA: buy when the close is above the upper band. Sell when the close is below the middle band."},
 };
-INSTANTIATE_TEST_SUITE_P(ValuesOfTheSymbol, ReadsLikeThePlainIndicator, testing::ValuesIn(values_of_the_symbol));
+INSTANTIATE_TEST_SUITE_P(ValuesOfTheSymbol, ReadsLikeThePlainWords, testing::ValuesIn(values_of_the_symbol));
 
 const char* const values_of_something_else[] = {
     // Another company's close is a second symbol; the market's is no value the reader has.
     "Buy AAPL when the close of Microsoft is above its 200-day SMA. Sell after 5 days.",
     "Buy AAPL when the close of the market is above its 200-day SMA. Sell after 5 days.",
 };
-INSTANTIATE_TEST_SUITE_P(ValuesOfSomethingElse, RefusedIndicatorWording, testing::ValuesIn(values_of_something_else));
+INSTANTIATE_TEST_SUITE_P(ValuesOfSomethingElse, RefusedWording, testing::ValuesIn(values_of_something_else));
 
 }  // namespace indicator_wording

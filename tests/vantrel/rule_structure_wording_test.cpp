@@ -5,29 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "vantrel/strategy_llm_parser.hpp"
+#include "wording_tables.hpp"
 
 namespace rule_structure_wording {
 
 namespace json = boost::json;
-
-struct Wording {
-  const char* written;
-  const char* plain;  // the same strategy in the reader's plainest words
-};
-
-class ReadsAsThePlainRule : public testing::TestWithParam<Wording> {};
-
-TEST_P(ReadsAsThePlainRule, GivesTheSameStrategy) {
-  const json::object written = vantrel::parse_strategy(json::value(GetParam().written));
-  const json::object plain = vantrel::parse_strategy(json::value(GetParam().plain));
-  EXPECT_EQ(written, plain) << json::serialize(written) << "\n" << json::serialize(plain);
-}
-
-class RefusedStructure : public testing::TestWithParam<const char*> {};
-
-TEST_P(RefusedStructure, IsRefused) {
-  EXPECT_THROW(vantrel::parse_strategy(json::value(GetParam())), vantrel::StrategyParseError) << GetParam();
-}
+using wording_tables::ReadsLikeThePlainWords;
+using wording_tables::RefusedWording;
+using wording_tables::Wording;
 
 #define GOLDEN "the 50-day SMA crosses above the 200-day SMA"
 #define DEATH "the 50-day SMA crosses below the 200-day SMA"
@@ -47,7 +32,7 @@ const Wording named_crosses[] = {
     {"NKE: buy the golden cross. No exit on the death cross, just a 10% target.",
      "NKE: buy when " GOLDEN ". 10% target."},
 };
-INSTANTIATE_TEST_SUITE_P(NamedCrosses, ReadsAsThePlainRule, testing::ValuesIn(named_crosses));
+INSTANTIATE_TEST_SUITE_P(NamedCrosses, ReadsLikeThePlainWords, testing::ValuesIn(named_crosses));
 
 const char* const named_crosses_unclear[] = {
     // A cross with no role of its own next to a rule, or a role with no cross.
@@ -57,7 +42,7 @@ const char* const named_crosses_unclear[] = {
     "DIA: buy the golden cross. No death cross exit: sell when " DEATH ".",
     "DIA golden cross in death cross out, no death cross exit",
 };
-INSTANTIATE_TEST_SUITE_P(NamedCrossesUnclear, RefusedStructure, testing::ValuesIn(named_crosses_unclear));
+INSTANTIATE_TEST_SUITE_P(NamedCrossesUnclear, RefusedWording, testing::ValuesIn(named_crosses_unclear));
 
 const Wording roles_in_chat[] = {
     // "in" and "out" opening a rule are the entry and the exit.
@@ -81,7 +66,7 @@ const Wording roles_in_chat[] = {
     {"TSLA: the plan is a simple short: when RSI(7) climbs above 80 I short, and I cover when it falls under 40.",
      "TSLA: short when RSI(7) crosses above 80, cover when RSI(7) crosses below 40."},
 };
-INSTANTIATE_TEST_SUITE_P(RolesInChat, ReadsAsThePlainRule, testing::ValuesIn(roles_in_chat));
+INSTANTIATE_TEST_SUITE_P(RolesInChat, ReadsLikeThePlainWords, testing::ValuesIn(roles_in_chat));
 
 const char* const roles_in_chat_unclear[] = {
     // A bias with no condition, or against the side of the entry.
@@ -95,7 +80,7 @@ const char* const roles_in_chat_unclear[] = {
     // The side announced is not the side traded.
     "TSLA: the plan is a simple short: when RSI(7) climbs above 80 I buy, and I sell when it falls under 40.",
 };
-INSTANTIATE_TEST_SUITE_P(RolesInChatUnclear, RefusedStructure, testing::ValuesIn(roles_in_chat_unclear));
+INSTANTIATE_TEST_SUITE_P(RolesInChatUnclear, RefusedWording, testing::ValuesIn(roles_in_chat_unclear));
 
 const Wording exits_beside_targets[] = {
     // A gain or a stop as one more way out of the exit said before it.
@@ -111,14 +96,14 @@ const Wording exits_beside_targets[] = {
     {"Short XLE when RSI(14) crosses below 70. Close my short position when RSI(14) < 40.",
      "Short XLE when RSI(14) crosses below 70. Cover when RSI(14) < 40."},
 };
-INSTANTIATE_TEST_SUITE_P(ExitsBesideTargets, ReadsAsThePlainRule, testing::ValuesIn(exits_beside_targets));
+INSTANTIATE_TEST_SUITE_P(ExitsBesideTargets, ReadsLikeThePlainWords, testing::ValuesIn(exits_beside_targets));
 
 const char* const exits_beside_targets_unclear[] = {
     // The gain after an entry, or a move within a day, is no target.
     "Buy KO when RSI(2) < 10 or on a 4% gain. Sell after 5 days.",
     "Buy KO when RSI(2) < 10. Sell after 5 days or on a 4% gain in a day.",
 };
-INSTANTIATE_TEST_SUITE_P(ExitsBesideTargetsUnclear, RefusedStructure, testing::ValuesIn(exits_beside_targets_unclear));
+INSTANTIATE_TEST_SUITE_P(ExitsBesideTargetsUnclear, RefusedWording, testing::ValuesIn(exits_beside_targets_unclear));
 
 const Wording rules_said_around[] = {
     // "the signal is", opening its sentence: the entry, its side said elsewhere; the cross said again is one.
@@ -150,7 +135,7 @@ const Wording rules_said_around[] = {
     {"Shorting Target (TGT) when RSI(14) > 70. Cover when RSI(14) < 50.",
      "TGT: short when RSI(14) > 70. Cover when RSI(14) < 50."},
 };
-INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsAsThePlainRule, testing::ValuesIn(rules_said_around));
+INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsLikeThePlainWords, testing::ValuesIn(rules_said_around));
 
 const char* const rules_said_around_unclear[] = {
     // A signal beside another entry: which is the entry?
@@ -162,7 +147,7 @@ const char* const rules_said_around_unclear[] = {
     "AAPL: buy the golden cross. Sell on the death cross instead of waiting for the death cross.",
     "AAPL: buy the golden cross. Sell when RSI(14) > 75 instead of waiting for the market to turn.",
 };
-INSTANTIATE_TEST_SUITE_P(RulesSaidAroundUnclear, RefusedStructure, testing::ValuesIn(rules_said_around_unclear));
+INSTANTIATE_TEST_SUITE_P(RulesSaidAroundUnclear, RefusedWording, testing::ValuesIn(rules_said_around_unclear));
 
 const Wording corrections_and_wicks[] = {
     // A correction of the last condition, said of the same value, replaces that condition only.
@@ -188,7 +173,7 @@ const Wording corrections_and_wicks[] = {
      "10-day EMA.",
      "BA: short when the close crosses below the 20-day low. Cover when the close crosses above the 10-day EMA."},
 };
-INSTANTIATE_TEST_SUITE_P(CorrectionsAndWicks, ReadsAsThePlainRule, testing::ValuesIn(corrections_and_wicks));
+INSTANTIATE_TEST_SUITE_P(CorrectionsAndWicks, ReadsLikeThePlainWords, testing::ValuesIn(corrections_and_wicks));
 
 const char* const corrections_and_wicks_unclear[] = {
     // One condition corrected among several, not the last one's value: which does it correct?
@@ -198,6 +183,6 @@ const char* const corrections_and_wicks_unclear[] = {
     "PFE: buy when the low dips below the 100 EMA and the close crosses above it. Hold for 10 days.",
     "PFE: buy when the low dips below the 100 EMA but RSI(2) stays above it. Hold for 10 days.",
 };
-INSTANTIATE_TEST_SUITE_P(CorrectionsAndWicksUnclear, RefusedStructure, testing::ValuesIn(corrections_and_wicks_unclear));
+INSTANTIATE_TEST_SUITE_P(CorrectionsAndWicksUnclear, RefusedWording, testing::ValuesIn(corrections_and_wicks_unclear));
 
 }  // namespace rule_structure_wording

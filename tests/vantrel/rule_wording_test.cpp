@@ -4,23 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "vantrel/strategy_llm_parser.hpp"
+#include "wording_tables.hpp"
 
 namespace rule_wording {
 
 namespace json = boost::json;
-
-struct Wording {
-  const char* written;
-  const char* plain;  // the same strategy in the reader's plainest words
-};
-
-class ReadsLikeThePlainRule : public testing::TestWithParam<Wording> {};
-
-TEST_P(ReadsLikeThePlainRule, GivesTheSameStrategy) {
-  const json::object written = vantrel::parse_strategy(json::value(GetParam().written));
-  const json::object plain = vantrel::parse_strategy(json::value(GetParam().plain));
-  EXPECT_EQ(written, plain) << json::serialize(written) << "\n" << json::serialize(plain);
-}
+using wording_tables::ReadsLikeThePlainWords;
+using wording_tables::RefusedWording;
+using wording_tables::Wording;
 
 const Wording pairs_of_lengths[] = {
     // Two bare lengths compared with each other that are exactly the averages just compared are those averages.
@@ -44,7 +35,7 @@ const Wording pairs_of_lengths[] = {
     {"INTC: buy when the 10-day EMA crosses above the 30-day EMA. Sell when the 10-day crosses below the 50-day.",
      "INTC: buy when the 10-day EMA crosses above the 30-day EMA. Sell when the 10-day SMA crosses below the 50-day SMA."},
 };
-INSTANTIATE_TEST_SUITE_P(PairsOfLengths, ReadsLikeThePlainRule, testing::ValuesIn(pairs_of_lengths));
+INSTANTIATE_TEST_SUITE_P(PairsOfLengths, ReadsLikeThePlainWords, testing::ValuesIn(pairs_of_lengths));
 
 #define RUN_DOWN_3                                                                                            \
   "buy when the close < yesterday's close and the close 1 days ago < the close 2 days ago and the close 2 " \
@@ -84,13 +75,7 @@ const Wording runs[] = {
     {"QQQ weekly: buy after 2 down weeks in a row, sell after 5 bars.",
      "QQQ weekly: buy when close < last week's close and close 1 weeks ago < close 2 weeks ago, sell after 5 bars."},
 };
-INSTANTIATE_TEST_SUITE_P(Runs, ReadsLikeThePlainRule, testing::ValuesIn(runs));
-
-class RefusedWording : public testing::TestWithParam<const char*> {};
-
-TEST_P(RefusedWording, IsRefused) {
-  EXPECT_THROW(vantrel::parse_strategy(json::value(GetParam())), vantrel::StrategyParseError) << GetParam();
-}
+INSTANTIATE_TEST_SUITE_P(Runs, ReadsLikeThePlainWords, testing::ValuesIn(runs));
 
 const char* const unclear_pairs[] = {
     // Averages of both kinds with those lengths: the bare pair could be either.
@@ -145,7 +130,7 @@ const Wording roles_by_place[] = {
      "IWM 2h: buy when the 8 EMA is above the 21 EMA and RSI(14) crosses above 50. Exit when the 8 EMA drops below the "
      "21 EMA."},
 };
-INSTANTIATE_TEST_SUITE_P(RolesByPlace, ReadsLikeThePlainRule, testing::ValuesIn(roles_by_place));
+INSTANTIATE_TEST_SUITE_P(RolesByPlace, ReadsLikeThePlainWords, testing::ValuesIn(roles_by_place));
 
 const char* const roles_unclear[] = {
     // A bare condition with nothing else to say its role: no heading, another entry, or no way out.
@@ -181,7 +166,7 @@ const Wording cross_shorthand[] = {
     {"amzn 15m: 9ema > 21ema & & close > 9ema -> long. 9ema < 21ema -> flat.",
      "AMZN 15m: buy when 9ema > 21ema and close > 9ema. Sell when 9ema < 21ema."},
 };
-INSTANTIATE_TEST_SUITE_P(CrossShorthand, ReadsLikeThePlainRule, testing::ValuesIn(cross_shorthand));
+INSTANTIATE_TEST_SUITE_P(CrossShorthand, ReadsLikeThePlainWords, testing::ValuesIn(cross_shorthand));
 
 const char* const crosses_without_a_way[] = {
     // The slower average named first, an exit, or no side: which way is not plain.
@@ -231,7 +216,7 @@ const Wording exits[] = {
     {"PFE: I wait for the stock to close above the previous day's high. That's my buy. Sell after 3 days.",
      "PFE: buy when the close is above yesterday's high. Sell after 3 days."},
 };
-INSTANTIATE_TEST_SUITE_P(Exits, ReadsLikeThePlainRule, testing::ValuesIn(exits));
+INSTANTIATE_TEST_SUITE_P(Exits, ReadsLikeThePlainWords, testing::ValuesIn(exits));
 
 const char* const unclear_exits[] = {
     // A definition in parentheses that leaves out what the loose words compare or name.
@@ -290,7 +275,7 @@ const Wording roles_said_around[] = {
     {"googl 1m ema 3/8 cross up scalp, long only, tp 0.2% sl 0.1%",
      "GOOGL 1m: buy when the 3 EMA crosses above the 8 EMA. tp 0.2% sl 0.1%"},
 };
-INSTANTIATE_TEST_SUITE_P(RolesSaidAround, ReadsLikeThePlainRule, testing::ValuesIn(roles_said_around));
+INSTANTIATE_TEST_SUITE_P(RolesSaidAround, ReadsLikeThePlainWords, testing::ValuesIn(roles_said_around));
 
 const char* const roles_not_said[] = {
     // A condition in a sentence of its own, followed by a role that does not say it follows, or that has its own condition.
@@ -319,7 +304,7 @@ const Wording arrows_between_rules[] = {
     // The role said again after the arrow stays one rule.
     {"xom: short when close < 20d low -> short. cover after 3 days", "XOM: short when close < 20d low. Cover after 3 days."},
 };
-INSTANTIATE_TEST_SUITE_P(ArrowsBetweenRules, ReadsLikeThePlainRule, testing::ValuesIn(arrows_between_rules));
+INSTANTIATE_TEST_SUITE_P(ArrowsBetweenRules, ReadsLikeThePlainWords, testing::ValuesIn(arrows_between_rules));
 
 const char* const arrows_without_a_rule[] = {
     // The role after the arrow still needs its condition; a cross back the way of the cross before is unclear.
@@ -337,7 +322,7 @@ const Wording swapped_short_words[] = {
     {"wmt 20 sma vs 100 sma, long teh cross up, flat on teh cross down",
      "WMT: buy when the 20 SMA crosses above the 100 SMA, sell when the 20 SMA crosses below the 100 SMA."},
 };
-INSTANTIATE_TEST_SUITE_P(SwappedShortWords, ReadsLikeThePlainRule, testing::ValuesIn(swapped_short_words));
+INSTANTIATE_TEST_SUITE_P(SwappedShortWords, ReadsLikeThePlainWords, testing::ValuesIn(swapped_short_words));
 
 const char* const other_short_slips[] = {
     // Other slips in short words stay unread.
@@ -369,7 +354,7 @@ const Wording roles_as_nouns[] = {
     {"GS: what I want is a long entry: RSI(14) has to be below 30. Sell when RSI(14) > 70.",
      "GS: buy when RSI(14) < 30, sell when RSI(14) > 70."},
 };
-INSTANTIATE_TEST_SUITE_P(RolesAsNouns, ReadsLikeThePlainRule, testing::ValuesIn(roles_as_nouns));
+INSTANTIATE_TEST_SUITE_P(RolesAsNouns, ReadsLikeThePlainWords, testing::ValuesIn(roles_as_nouns));
 
 const char* const roles_as_nouns_unclear[] = {
     // One condition named as both roles.
@@ -408,7 +393,7 @@ const Wording said_again_or_corrected[] = {
     {"TLT: buy when RSI(2) < 10 and sell when RSI(2) > 70, sorry, when RSI(2) > 80.",
      "TLT: buy when RSI(2) < 10, sell when RSI(2) > 80."},
 };
-INSTANTIATE_TEST_SUITE_P(SaidAgainOrCorrected, ReadsLikeThePlainRule, testing::ValuesIn(said_again_or_corrected));
+INSTANTIATE_TEST_SUITE_P(SaidAgainOrCorrected, ReadsLikeThePlainWords, testing::ValuesIn(said_again_or_corrected));
 
 const char* const not_said_again_or_corrected[] = {
     // "no matter what" with no time exit, or after a condition.
@@ -437,7 +422,7 @@ const Wording limits_and_habits[] = {
      "once it gets back above 50.",
      "SPY 1h: buy when RSI(14) crosses below 30, sell when RSI(14) crosses above 50."},
 };
-INSTANTIATE_TEST_SUITE_P(LimitsAndHabits, ReadsLikeThePlainRule, testing::ValuesIn(limits_and_habits));
+INSTANTIATE_TEST_SUITE_P(LimitsAndHabits, ReadsLikeThePlainWords, testing::ValuesIn(limits_and_habits));
 
 const char* const limits_and_habits_unclear[] = {
     // A limit followed by a condition of its own, and an idea that is not the rule written.
@@ -457,7 +442,7 @@ const Wording wishes_to_enter[] = {
     {"COST: I only want to go long when the close > the 200 SMA. Buy when RSI(2) < 10. Sell when RSI(2) > 70.",
      "COST: buy when the close > the 200 SMA and RSI(2) < 10. Sell when RSI(2) > 70."},
 };
-INSTANTIATE_TEST_SUITE_P(WishesToEnter, ReadsLikeThePlainRule, testing::ValuesIn(wishes_to_enter));
+INSTANTIATE_TEST_SUITE_P(WishesToEnter, ReadsLikeThePlainWords, testing::ValuesIn(wishes_to_enter));
 
 // "Only short while ...", "..., but only when ... so I'm buying": a condition every entry of that side
 // meets, however the verb is worded; never an entry of its own.
@@ -472,7 +457,7 @@ const Wording only_with_a_side[] = {
     {"HD: buy when rsi(2) < 10 as long as the close is over the 200 sma. Exit at a 5% profit.",
      "HD: buy when rsi(2) < 10 and the close > the 200 sma. Take profit 5%."},
 };
-INSTANTIATE_TEST_SUITE_P(OnlyWithASide, ReadsLikeThePlainRule, testing::ValuesIn(only_with_a_side));
+INSTANTIATE_TEST_SUITE_P(OnlyWithASide, ReadsLikeThePlainWords, testing::ValuesIn(only_with_a_side));
 
 const char* const only_with_the_other_side[] = {
     // The side of "only" against the side of the rules, and a condition that cannot hold with the entry's.
@@ -503,7 +488,7 @@ const Wording signs_sides_and_repeats[] = {
      "SPY: buy when the 50-day SMA crosses above the 200-day SMA. Sell when the 50-day SMA crosses below the 200-day "
      "SMA."},
 };
-INSTANTIATE_TEST_SUITE_P(SignsSidesAndRepeats, ReadsLikeThePlainRule, testing::ValuesIn(signs_sides_and_repeats));
+INSTANTIATE_TEST_SUITE_P(SignsSidesAndRepeats, ReadsLikeThePlainWords, testing::ValuesIn(signs_sides_and_repeats));
 
 const char* const stray_signs[] = {
     // A unit behind a sign the reader does not know is no percent.
@@ -542,7 +527,7 @@ const Wording chat_short_forms[] = {
      "WMT: buy when the close crosses above the 20 SMA. Sell when the close crosses below the 10 SMA. Initial capital "
      "$50,000."},
 };
-INSTANTIATE_TEST_SUITE_P(ChatShortForms, ReadsLikeThePlainRule, testing::ValuesIn(chat_short_forms));
+INSTANTIATE_TEST_SUITE_P(ChatShortForms, ReadsLikeThePlainWords, testing::ValuesIn(chat_short_forms));
 
 const char* const chat_short_forms_unclear[] = {
     // A pair named with no side is no entry; "on reverse" after an entry that crosses nothing; a start
@@ -572,7 +557,7 @@ const Wording said_around_the_rules[] = {
      "bought.",
      "COST: buy when the close crosses above the 20-day high. Sell after 10 days. Stop loss 4%."},
 };
-INSTANTIATE_TEST_SUITE_P(SaidAroundTheRules, ReadsLikeThePlainRule, testing::ValuesIn(said_around_the_rules));
+INSTANTIATE_TEST_SUITE_P(SaidAroundTheRules, ReadsLikeThePlainWords, testing::ValuesIn(said_around_the_rules));
 
 const char* const said_around_the_rules_unclear[] = {
     // A gap named against its condition, and a drop said of no entry.

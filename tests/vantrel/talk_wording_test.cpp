@@ -5,29 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "vantrel/strategy_llm_parser.hpp"
+#include "wording_tables.hpp"
 
 namespace talk_wording {
 
 namespace json = boost::json;
-
-struct Talk {
-  const char* written;
-  const char* plain;  // the same strategy without the talk
-};
-
-class TalkIsSkipped : public testing::TestWithParam<Talk> {};
-
-TEST_P(TalkIsSkipped, LeavingThePlainStrategy) {
-  const json::object written = vantrel::parse_strategy(json::value(GetParam().written));
-  const json::object plain = vantrel::parse_strategy(json::value(GetParam().plain));
-  EXPECT_EQ(written, plain) << json::serialize(written) << "\n" << json::serialize(plain);
-}
-
-class TalkIsRefused : public testing::TestWithParam<const char*> {};
-
-TEST_P(TalkIsRefused, WithAParseError) {
-  EXPECT_THROW(vantrel::parse_strategy(json::value(GetParam())), vantrel::StrategyParseError) << GetParam();
-}
+using wording_tables::ReadsLikeThePlainWords;
+using wording_tables::RefusedWording;
+using Talk = wording_tables::Wording;
 
 #define PLAIN_RULE "Buy KO when RSI(14) < 30, sell when RSI(14) > 70."
 
@@ -41,7 +26,7 @@ const Talk apologies[] = {
     {PLAIN_RULE " Sorry in advance.", PLAIN_RULE},
     {PLAIN_RULE " Sorry if this is a silly question!", PLAIN_RULE},
 };
-INSTANTIATE_TEST_SUITE_P(Apologies, TalkIsSkipped, testing::ValuesIn(apologies));
+INSTANTIATE_TEST_SUITE_P(Apologies, ReadsLikeThePlainWords, testing::ValuesIn(apologies));
 
 const char* const apologies_with_more[] = {
     // The apology is the whole clause; what follows it is read, and here it is a time of day.
@@ -49,7 +34,7 @@ const char* const apologies_with_more[] = {
     // Not an apology: "long" opens the rule.
     "Long post when RSI(14) < 30. KO: sell when RSI(14) > 70.",
 };
-INSTANTIATE_TEST_SUITE_P(Apologies, TalkIsRefused, testing::ValuesIn(apologies_with_more));
+INSTANTIATE_TEST_SUITE_P(Apologies, RefusedWording, testing::ValuesIn(apologies_with_more));
 
 #define SHORT_RULE "Short NFLX when RSI(14) > 75, cover when RSI(14) < 50."
 
@@ -83,7 +68,7 @@ const Talk about_the_writer[] = {
     {"Hey, I want to short something for once. " SHORT_RULE, SHORT_RULE},
     {"I know the holding times will be short. " PLAIN_RULE, PLAIN_RULE},
 };
-INSTANTIATE_TEST_SUITE_P(AboutTheWriter, TalkIsSkipped, testing::ValuesIn(about_the_writer));
+INSTANTIATE_TEST_SUITE_P(AboutTheWriter, ReadsLikeThePlainWords, testing::ValuesIn(about_the_writer));
 
 const char* const talk_that_says_more[] = {
     // A restriction of the trading, a condition or a number in the talk: read, and refused here.
@@ -100,7 +85,7 @@ const char* const talk_that_says_more[] = {
     // A named cross the rules do not use, said as what the writer believes.
     "I read that the golden cross works. " PLAIN_RULE,
 };
-INSTANTIATE_TEST_SUITE_P(AboutTheWriter, TalkIsRefused, testing::ValuesIn(talk_that_says_more));
+INSTANTIATE_TEST_SUITE_P(AboutTheWriter, RefusedWording, testing::ValuesIn(talk_that_says_more));
 
 const Talk glosses_and_purposes[] = {
     // A hedged aside in parentheses and a gloss between commas, with nothing to trade on.
@@ -120,7 +105,7 @@ const Talk glosses_and_purposes[] = {
     // A routine of the writer's day, not a time of day of the strategy.
     {"Retired teacher here, I look at charts after my morning coffee. " PLAIN_RULE, PLAIN_RULE},
 };
-INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, TalkIsSkipped, testing::ValuesIn(glosses_and_purposes));
+INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, ReadsLikeThePlainWords, testing::ValuesIn(glosses_and_purposes));
 
 const char* const glosses_that_say_more[] = {
     // A gloss that compares, or names a market, is read, and refused here.
@@ -136,7 +121,7 @@ const char* const glosses_that_say_more[] = {
     // The writer's morning session is a time of day.
     "I trade in my morning session. " PLAIN_RULE,
 };
-INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, TalkIsRefused, testing::ValuesIn(glosses_that_say_more));
+INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, RefusedWording, testing::ValuesIn(glosses_that_say_more));
 
 const Talk reasons_and_headers[] = {
     // A reason that names no line or value and compares nothing, whatever it says the price does.
@@ -150,7 +135,7 @@ const Talk reasons_and_headers[] = {
     {"Here's a plan for Coca-Cola I wrote down a while back. " PLAIN_RULE, PLAIN_RULE},
     {"Notebook entry from last month. " PLAIN_RULE, PLAIN_RULE},
 };
-INSTANTIATE_TEST_SUITE_P(ReasonsAndHeaders, TalkIsSkipped, testing::ValuesIn(reasons_and_headers));
+INSTANTIATE_TEST_SUITE_P(ReasonsAndHeaders, ReadsLikeThePlainWords, testing::ValuesIn(reasons_and_headers));
 
 const char* const reasons_that_say_more[] = {
     // A reason that names a line, a kind of market the rules do not spell out, a rule of its own.
@@ -160,6 +145,6 @@ const char* const reasons_that_say_more[] = {
     // A header with a condition in it.
     ("Here's a plan for Coca-Cola when the market is calm. " PLAIN_RULE),
 };
-INSTANTIATE_TEST_SUITE_P(ReasonsAndHeaders, TalkIsRefused, testing::ValuesIn(reasons_that_say_more));
+INSTANTIATE_TEST_SUITE_P(ReasonsAndHeaders, RefusedWording, testing::ValuesIn(reasons_that_say_more));
 
 }  // namespace talk_wording
