@@ -344,8 +344,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bthru\b)"), " through "},
       // "out on reverse", "cover on golden": the cross named by its way alone, in chat.
       {std::regex(R"(\bon\s+(?:the\s+|a\s+)?reverse\b(?!\s+(?:cross|crossover|x)\b))"), "on the reverse cross"},
-      // "stop lose 1%": the stop loss, with the verb's spelling.
-      {std::regex(R"(\bstop[- ]?lose\b)"), "stop loss"},
+      // "stop lose 1%", "stop los 2%": the stop loss, spelt as the verb or with a letter dropped.
+      {std::regex(R"(\bstop[- ]?lose?\b)"), "stop loss"},
       // "ema5 x ema20 dn", "crosses up/dn": chat's short form of "down".
       {std::regex(R"(\bdn\b)"), "down"},
       // "... and the 10-week EMA is above the 30-week SMA too": a condition said to hold as well.
@@ -456,8 +456,6 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(band|bands|bb|macd|line|histogram)\s*,?\s*(?:with|using|on)\s+the\s+same\s+(?:settings|parameters|params|lengths|inputs)\b)"), "$1"},
       // "cut the loss at 2%", "cut losses at 1.5 ATR", "cap the loss at 3 percent": a stop, said as what it does.
       {std::regex(R"(\b(?:cut(?:ting)?|cap(?:ping)?|limit(?:ing)?)\s+(?:the\s+|my\s+|your\s+|a\s+)?loss(?:es|ers?)?\s+(?:at|to|after)\b)"), "stop at"},
-      // "stop los 2%": the stop loss, a letter dropped.
-      {std::regex(R"(\bstop[- ]?los\b)"), "stop loss"},
       // "for the stop I use 2 ATR", "for the target, I want 6%": the label, then its amount.
       {std::regex(R"(\bfor\s+(?:the|my|a)\s+(stop(?:[- ]loss)?|target|take[- ]profit|profit\s+target|trailing\s+stop)\s*,?\s*(?:i(?:'ll|\s+will|'d|\s+would)?\s+)?(?:use|set\s+it\s+(?:at|to)|put\s+it\s+at|go\s+with|want|take|pick|like)\b)"), "$1"},
       // "2 ATR for the stop and 4 ATR for the target", "3% as my trailing stop": the amount, then its label.
