@@ -164,7 +164,14 @@ const Wording cross_shorthand[] = {
     {"amzn 15m: 9ema > 21ema && close > 9ema -> long. 9ema < 21ema -> flat.",
      "AMZN 15m: buy when 9ema > 21ema and close > 9ema. Sell when 9ema < 21ema."},
     {"amzn 15m: 9ema > 21ema & & close > 9ema -> long. 9ema < 21ema -> flat.",
-     "AMZN 15m: buy when 9ema > 21ema and close > 9ema. Sell when 9ema < 21ema."},
+     "AMZN 15m: buy when 9ema > 21ema and close > 9ema. Sell when 9ema < 21ema."},    // Where a line is now: "is back above" is a state, as "is above" is.
+    {"KO 1h: buy when the low is under the 50 sma and the close is back above it, exit after 4 bars",
+     "KO 1h: buy when the low is below the 50 sma and the close is above the 50 sma, exit after 4 bars"},
+    // A part asked and answered "no" at once is taken back.
+    {"ko daily: close < lower bb buy, out at close > upper bb? no - just hold 3 bars",
+     "KO daily: buy when the close is below the lower bb, exit after 3 bars"},
+    {"KO daily. keltner? nah. buy when close < lower bb, sell when close > middle bb",
+     "KO daily: buy when the close is below the lower bb, sell when the close is above the middle bb"},
 };
 INSTANTIATE_TEST_SUITE_P(CrossShorthand, ReadsLikeThePlainWords, testing::ValuesIn(cross_shorthand));
 
@@ -178,6 +185,9 @@ const char* const crosses_without_a_way[] = {
     "csco 1h, 20/50 sma, long the golden cross, flat on the death cross",
     // "x>=" is no cross.
     "WMT: long sma20 x>= sma50, exit after 3 bars.",
+    // A bare number against an average: a price, or the length of a second average?
+    "WMT 5m: ema 9 x 21 up -> long, exit after 3 bars",
+    "WMT: buy when the 50 sma crosses above 150, exit after 3 bars",
 };
 INSTANTIATE_TEST_SUITE_P(CrossesWithoutAWay, RefusedWording, testing::ValuesIn(crosses_without_a_way));
 

@@ -227,7 +227,10 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             // A day count cut short that is a length, not a holding time.
                             "hold while close > 5d high",
                             // A start without thousands or dollars, or thousands put into each trade.
-                            "start 50", "start 50k per trade"}) {
+                            "start 50", "start 50k per trade",
+                            // Dollars named for a target or a stop are an exit in dollars, not a cost per trade;
+                            // what each trade "risks" of the account sizes by risk.
+                            "tp $300 per trade", "stop at $150 a trade", "size it so each trade risks 0.5% of the account"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

@@ -436,6 +436,7 @@ void ConditionReader::said_again_in_parentheses(const json::object& value) {
   const Referents referents = ref_;
   const bool bare_length = bare_length_;
   const std::optional<std::string> the_number = the_number_;
+  const std::optional<std::string> bare_number = bare_number_;
   const std::size_t pending = pending_.size();
   ++i_;
   std::optional<json::object> again;
@@ -448,6 +449,7 @@ void ConditionReader::said_again_in_parentheses(const json::object& value) {
   ref_ = referents;
   bare_length_ = bare_length;
   the_number_ = the_number;
+  bare_number_ = bare_number;
   pending_.resize(pending);
 }
 
@@ -632,6 +634,7 @@ std::optional<json::object> ConditionReader::single_operand() {
     } else {
       // "the 200" alone: a price, or the 200-day average as traders say? Only the words after tell.
       if (i_ >= 2 && t_[i_ - 2] == "the" && !in(peek(), {"level", "line", "mark"})) the_number_ = n;
+      if (i_ < 2 || t_[i_ - 2] != "$") bare_number_ = n;
       accept_any({"level", "line", "mark"});
       return value_operand(std::stod(n));
     }
@@ -1381,6 +1384,7 @@ void ConditionReader::read_conditions(json::array& all) {
   }
   std::vector<json::object> rights;
   the_number_.reset();
+  bare_number_.reset();
   std::optional<int> back;  // the value compared with itself, this many bars back
   if (slope_) back = 1;
   if (implied_right_) right = *implied_right_;
@@ -1476,6 +1480,11 @@ void ConditionReader::read_conditions(json::array& all) {
       if (the_number_ && right_scale == "value" && left_scale == "price")
         fail("'the " + *the_number_ + "' could be a price or an average: write '$" + *the_number_ + "' or the average, e.g. '" +
              *the_number_ + "-day SMA'");
+      // "ema 9 x 21", "the 50 SMA crosses above 150": a bare number against an average may be a price or
+      // the length of a second average; no strategy here compares an average with a fixed level unsaid.
+      if (bare_number_ && r.at("indicator") == "value" && in(std::string(left.at("indicator").as_string()), {"sma", "ema"}))
+        fail("'" + *bare_number_ + "' beside an average could be a price or another average: write '$" + *bare_number_ +
+             "' or the average, e.g. '" + *bare_number_ + " EMA'");
       json::object condition{{"left", left}, {"op", *op}, {"right", r}};
       // "crosses back above 40" after crossing above 40: back is the other way, so the words disagree.
       if (crossed_back_)

@@ -70,6 +70,7 @@ class ConditionReader {
   bool crossed_back_ = false;  // "crosses back" with no way said
   bool slope_ = false;
   bool bare_length_ = false;  // the value just read was a length alone ("the 50-day"), taken as an SMA
+  std::optional<std::string> bare_number_;  // a value written as a bare number, without "$"
   std::optional<std::string> the_number_;  // the value was written "the 200", which may mean an average  // the comparison is with the value itself a bar back ("is rising")
   // The value and comparison whose other side is being read: "the close is above it".
   std::optional<boost::json::object> comparing_left_;

@@ -314,8 +314,15 @@ void read_settings(std::string& text, json::object& out) {
   consume(text, {"comm", "fee"}, commission_pct, [&](const std::smatch& m) {
     once("commission_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
-  consume(text, {"$"}, commission_fixed,
-          [&](const std::smatch& m) { once("commission_per_trade", to_number(first_of(m, {1, 2}))); });
+  consume(text, {"$"}, commission_fixed, [&](const std::smatch& m) {
+    // "tp $300 per trade", "stop at $150 a trade": dollars named for a target or a stop are an exit in
+    // dollars, not a cost.
+    static const std::regex exit_label(
+        R"(\b(?:tp|sl|tgt|target|take[- ]?profit|profit|stop(?:[- ]?loss)?|loss|exit|out)\s*(?:of|at|:|=|is|@)?\s*$)");
+    if (std::regex_search(std::string(m.prefix().first, m.prefix().second), exit_label))
+      throw StrategyParseError("could not read '" + m.str() + "': an exit in dollars is not one the backtest has");
+    once("commission_per_trade", to_number(first_of(m, {1, 2})));
+  });
   consume(text, {"comm", "fee"}, no_commission, [&](const std::smatch&) { once("commission_pct", 0.0); });
   consume(text, {"slip"}, slippage, [&](const std::smatch& m) {
     once("slippage_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
@@ -358,7 +365,7 @@ void read_settings(std::string& text, json::object& out) {
       R"(\b(?:each|every)\s+(?:trade|position)\s+(?:takes|gets|uses|is)\s+)" NUM R"(\s*%(?:\s+of\s+(?:(?:the|my)\s+)?(?:equity|capital|account|portfolio|cash)\b|\s+of\s+(?:the|my|an?)\b(?=\s*\$))?)");
   consume(text, {"each", "every"}, trade_takes, [&](const std::smatch& m) { once("position_size_pct", to_number(m[1])); });
   consume(text, {"%"}, share_per_trade, [&](const std::smatch& m) {
-    static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risking)\b[^.;]*$)");
+    static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risks|risking|risked)\b[^.;]*$)");
     const std::string before(m.prefix().first, m.prefix().second);
     if (std::regex_search(before, said_of_loss))
       throw StrategyParseError("the strategy uses risk-based sizing, which the backtest does not have");
@@ -372,7 +379,7 @@ void read_settings(std::string& text, json::object& out) {
   });
   consume(text, {"%"}, percent_size, [&](const std::smatch& m) {
     // "not lose more than 2% of my account on a trade" sizes by risk, not by a share of the equity.
-    static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risking)\b[^.;]*$)");
+    static const std::regex said_of_loss(R"(\b(lose|losing|loss|risk|risks|risking|risked)\b[^.;]*$)");
     std::smatch loss;
     const std::string before(m.prefix().first, m.prefix().second);
     if (std::regex_search(before, loss, said_of_loss))

@@ -285,10 +285,28 @@ std::string corrections_applied(const std::string& text) {
   return out;
 }
 
+// "out at close > yday high? no - just hold 2 bars", "bb squeeze? nah.": a part asked and answered no
+// at once is taken back, from the last mark that parts it from the words before.
+std::string answered_no_dropped(const std::string& text) {
+  if (text.find('?') == std::string::npos) return text;
+  static const std::regex answered_no(R"(\?\s*(?:no|nope|nah)\b\s*(?:[-,:.!;]+|$))");
+  std::string out;
+  auto last = text.cbegin();
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), answered_no); it != std::sregex_iterator(); ++it) {
+    const std::string before(last, (*it)[0].first);
+    const std::size_t mark = before.find_last_of(".;:,!?(\n");
+    out.append(before, 0, mark == std::string::npos ? 0 : mark + 1);
+    out += " ; ";
+    last = (*it)[0].second;
+  }
+  out.append(last, text.cend());
+  return out;
+}
+
 }  // namespace
 
 std::string normalized_text(std::string text) {
-  text = list_numbers_parted(corrections_applied(mend_slips(text)));
+  text = list_numbers_parted(corrections_applied(answered_no_dropped(mend_slips(text))));
   // Numbers in words, only where a length or level stands: "fifty-day", "a
   // ten-period RSI", "falls under twenty-five".
   static const std::regex spelled(
@@ -344,6 +362,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\bthru\b)"), " through "},
       // "out on reverse", "cover on golden": the cross named by its way alone, in chat.
       {std::regex(R"(\bon\s+(?:the\s+|a\s+)?reverse\b(?!\s+(?:cross|crossover|x)\b))"), "on the reverse cross"},
+      // "the close is back above it": where the line is now, a state as "is above" is.
+      {std::regex(R"(\b(is|are)\s+back\s+(?=(?:above|below|over|under)\b))"), "$1 "},
       // "stop lose 1%", "stop los 2%": the stop loss, spelt as the verb or with a letter dropped.
       {std::regex(R"(\bstop[- ]?lose?\b)"), "stop loss"},
       // "ema5 x ema20 dn", "crosses up/dn": chat's short form of "down".
