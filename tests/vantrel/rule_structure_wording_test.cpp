@@ -49,6 +49,11 @@ const Wording roles_in_chat[] = {
     {"ORCL daily: out when close < 20 EMA, in when close > 20 EMA.",
      "ORCL daily: buy when close > 20 EMA, sell when close < 20 EMA."},
     {"orcl: in if rsi(2) < 10, out if rsi(2) > 70", "ORCL: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    // "in on …" and "out on …", the two rules one after the other without a comma.
+    {"DIA in on golden cross out on death cross", "DIA: buy when " GOLDEN ", sell when " DEATH "."},
+    {"ko: in on rsi(2) < 10 out on rsi(2) > 70", "KO: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+    {"hd weekly. in on close > 30 ema out on close < 30 ema",
+     "HD weekly: buy when close > 30 EMA, sell when close < 30 EMA."},
     // A side's bias is a condition of every entry of that side.
     {"MSFT: 50 sma > 200 sma = long bias; buy when rsi(14) crosses above 40. sell when rsi(14) > 70.",
      "MSFT: buy when 50 sma > 200 sma and rsi(14) crosses above 40. sell when rsi(14) > 70."},
@@ -74,6 +79,9 @@ const char* const roles_in_chat_unclear[] = {
     "MSFT: 50 sma > 200 sma = long bias; short when rsi(14) crosses below 60. cover after 5 bars.",
     // "in" that is no entry: staying in names no way in.
     "ORCL daily: out when close < 50 SMA, stay in when close > 50 SMA.",
+    // "in on" with no rule of its own, or inside a sentence that is no rule.
+    "DIA in on golden cross out on",
+    "DIA: I'm all in on golden cross out on death cross",
     // A name that adds to the definition: a kind of market, a size of move.
     "I buy Pepsi on dips in an uptrend: when RSI(5) drops under 20. I sell when RSI(5) gets above 60.",
     "I buy Pepsi on big red days: when RSI(5) drops under 20. I sell when RSI(5) gets above 60.",
@@ -95,6 +103,13 @@ const Wording exits_beside_targets[] = {
      "Short XLE when RSI(14) crosses below 70. Cover after 10 bars. Stop 2%."},
     {"Short XLE when RSI(14) crosses below 70. Close my short position when RSI(14) < 40.",
      "Short XLE when RSI(14) crosses below 70. Cover when RSI(14) < 40."},
+    // The time exit for the trades that neither the stop nor the target (nor the exit rule) closed.
+    {"XOM: buy when RSI(2) < 10 with a 3% stop and a 6% target, and if neither of them gets hit, sell after 8 bars.",
+     "XOM: buy when RSI(2) < 10. Stop 3%, target 6%. Sell after 8 bars."},
+    {"XOM: buy when RSI(2) < 10, sell when RSI(2) > 80. If neither happens I close it after 8 days.",
+     "XOM: buy when RSI(2) < 10, sell when RSI(2) > 80. Sell after 8 days."},
+    {"XOM: buy when RSI(2) < 10. 4% target, 2% stop; when none of them triggers, out after 12 bars.",
+     "XOM: buy when RSI(2) < 10. Target 4%, stop 2%. Sell after 12 bars."},
 };
 INSTANTIATE_TEST_SUITE_P(ExitsBesideTargets, ReadsLikeThePlainWords, testing::ValuesIn(exits_beside_targets));
 
@@ -102,6 +117,9 @@ const char* const exits_beside_targets_unclear[] = {
     // The gain after an entry, or a move within a day, is no target.
     "Buy KO when RSI(2) < 10 or on a 4% gain. Sell after 5 days.",
     "Buy KO when RSI(2) < 10. Sell after 5 days or on a 4% gain in a day.",
+    // "Neither" with nothing before it to name, or with a condition of its own.
+    "XOM: buy when RSI(2) < 10. If neither happens, sell after 8 bars.",
+    "XOM: buy when RSI(2) < 10, 2% stop. If neither happens sell after 8 bars when RSI(2) > 50.",
 };
 INSTANTIATE_TEST_SUITE_P(ExitsBesideTargetsUnclear, RefusedWording, testing::ValuesIn(exits_beside_targets_unclear));
 
@@ -122,6 +140,9 @@ const Wording rules_said_around[] = {
      "AAPL: buy when " GOLDEN ", sell when the close is below the 50-day SMA."},
     {"AAPL: buy the golden cross. Sell when RSI(14) > 75 rather than on the death cross.",
      "AAPL: buy when " GOLDEN ", sell when RSI(14) > 75."},
+    // A condition waited for, named as the whole entry by the sentence after it.
+    {"NVDA: I wait for the 10 EMA to cross above the 30 EMA. That's the entire entry. Sell after 15 bars.",
+     "NVDA: buy when the 10 EMA crosses above the 30 EMA. Sell after 15 bars."},
     // Two rules of chat, the second opening with "out" after the first's value.
     {"eem daily long above 100sma out below 100sma", "EEM: buy when close > 100 sma, sell when close < 100 sma."},
     {"eem daily short below 50 ema out above 50 ema", "EEM: short when close < 50 ema, cover when close > 50 ema."},
@@ -138,6 +159,8 @@ const Wording rules_said_around[] = {
 INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsLikeThePlainWords, testing::ValuesIn(rules_said_around));
 
 const char* const rules_said_around_unclear[] = {
+    // Named as the entry with no condition before it.
+    "NVDA: That's the whole entry. Sell after 15 bars.",
     // A signal beside another entry: which is the entry?
     "XLF: The signal is the death cross. Buy when RSI(14) < 30. Sell after 10 bars.",
     // The idea is not the rule written.

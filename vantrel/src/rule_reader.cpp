@@ -198,8 +198,8 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   // "I take the trade off once ..."
   if (w == "take" && in(at(1), {"the", "my"}) && in(at(2), {"trade", "position"}) && at(3) == "off") return match(Role::exit, 4);
   if (w == "in" && (i + 1 == end || in(at(1), {",", "."}))) return match(Role::entry, 1);
-  // "out when close < 50 sma, in when close > 50 sma": "in", opening a rule, as the entry.
-  if (w == "in" && in(at(1), {"when", "if", "once", "whenever"}) && (i == 0 || in(prev, {",", ".", ";", ":", "->", "and", "then"})))
+  // "out when close < 50 sma, in when close > 50 sma", "in on the golden cross": "in", opening a rule, as the entry.
+  if (w == "in" && in(at(1), {"when", "if", "once", "whenever", "on"}) && (i == 0 || in(prev, {",", ".", ";", ":", "->", "and", "then"})))
     return match(Role::entry, 1);
   // "golden cross in death cross out": the entry after a named cross.
   if (w == "in" && i >= 2 && t[i - 1] == "cross" && in(t[i - 2], {"golden", "death"})) return match(Role::entry, 1);
@@ -555,7 +555,10 @@ Role names_role(const Tokens& t, std::size_t from, std::size_t to) {
   std::size_t k = from;
   while (k < to && in(t[k], {"that's", "thats", "that", "this", "which", "it's", "is", "acts", "as", "serves", "works"})) ++k;
   if (k == from) return Role::none;
-  while (k < to && in(t[k], {"my", "his", "her", "their", "our", "the", "a", "trend", "regime"})) ++k;
+  // "that's the whole entry": the condition before is all of it.
+  while (k < to && in(t[k], {"my", "his", "her", "their", "our", "the", "a", "trend", "regime", "whole", "entire", "full",
+                             "complete"}))
+    ++k;
   if (k < to && in(t[k], {"filter", "filters"}) && k + 1 == to) return Role::filter;
   const std::size_t noun = k + 1 < to && in(t[k + 1], {"signal", "trigger", "rule", "condition"}) ? k + 2 : k + 1;
   if (noun != to || k >= to) return Role::none;
@@ -597,6 +600,32 @@ bool joins_previous(const Tokens& t, std::size_t from, std::size_t to) {
                              "align", "at", "once", "together", "same", "time"}))
     ++k;
   return k == to && to > from + 1;
+}
+
+// "if neither happens", "and if neither gets hit", "when none of them triggers": the ways out said
+// before (a stop and a target, an exit rule) have not closed the trade. Returns where the words
+// after it start, or 0 when the clause does not open so.
+std::size_t neither_hit(const Tokens& t, std::size_t from, std::size_t to) {
+  std::size_t k = from;
+  while (k < to && in(t[k], {"and", "so", "but", "then", ","})) ++k;
+  if (!(k < to && in(t[k], {"if", "when", "once"}))) return 0;
+  ++k;
+  if (!(k < to && in(t[k], {"neither", "none"}))) return 0;
+  ++k;
+  if (k + 1 < to && t[k] == "of" && in(t[k + 1], {"them", "those", "these", "the", "it"})) {
+    k += 2;
+    while (k < to && in(t[k], {"two", "exits", "orders", "levels"})) ++k;
+  }
+  if (!(k < to && in(t[k], {"happens", "happen", "happends", "occurs", "hits", "hit", "triggers", "trigger", "fires", "gets",
+                            "get", "is", "are", "does"})))
+    return 0;
+  const bool passive = in(t[k], {"gets", "get", "is", "are"});
+  ++k;
+  if (passive) {
+    if (!(k < to && in(t[k], {"hit", "triggered", "reached", "touched", "filled"}))) return 0;
+    ++k;
+  }
+  return k;
 }
 
 // The conditions of an "after X, buy when Y" pair: Y crossing back over the
@@ -696,8 +725,26 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (said->trend != 0) restrictions.push_back({from, to, said->trend});
     return true;
   };
+  // "..., and if neither gets hit I want out after 16 bars": the time exit, for the trades the ways out
+  // said before have not closed. Where it was said, once all rules are read.
+  std::optional<Clause> neither;
   const auto read_clause = [&](const Clause& c) -> std::optional<ReadClause> {
     if (talk(c.begin, c.end)) return std::nullopt;
+    // "so if neither happens just close it (after 24 bars)": the time exit, already read; the words
+    // after "neither" may name its exit again, nothing more.
+    if (const std::size_t after = neither_hit(t, c.begin, c.end); after > 0 && settings.contains("exit_after_bars")) {
+      std::size_t k = after;
+      while (k < c.end) {
+        const RoleMatch r = role_at(t, k, c.end);
+        if (r.role == Role::exit) k += r.length;
+        else if (connector(t[k]) && !in(t[k], {"when", "if", "once", "whenever", "while", "or"})) ++k;
+        else break;
+      }
+      if (k == c.end) {
+        neither = Clause{c.begin, c.end, c.sentence};
+        return std::nullopt;
+      }
+    }
     ReadClause rc{};
     rc.begin = c.begin, rc.end = c.end, rc.sentence = c.sentence;
     // "otherwise flat", "else stay in cash": out whenever the entry's condition fails.
@@ -1469,6 +1516,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     };
     if (!uses(out.entry) && !uses(out.exit)) refuse_words(t, name.begin, name.end, "names a value that no rule uses");
   }
+  // "Neither" names the ways out said besides the time exit: a stop, a target or an exit rule.
+  static constexpr const char* exit_orders[] = {"stop_loss_pct", "take_profit_pct", "trailing_stop_pct", "stop_loss_atr",
+                                                "take_profit_atr"};
+  if (neither && out.exit.empty() &&
+      std::none_of(std::begin(exit_orders), std::end(exit_orders), [&](const char* field) { return settings.contains(field); }))
+    refuse_words(t, neither->begin, neither->end, "neither of what? Say the stop, target or exit it follows");
   for (const TalkPattern& talked : talk_patterns) {
     const json::object cross{{"left", {{"indicator", "sma"}, {"period", 50}}},
                              {"op", talked.pattern == "golden cross" ? "crosses_above" : "crosses_below"},
