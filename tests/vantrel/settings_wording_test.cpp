@@ -139,6 +139,9 @@ const Phrasing phrasings[] = {
     // Costs said loosely, and per side, as the backtest charges them.
     {"I'd also like to model some slippage, say 0.05 percent", R"({"slippage_pct":0.05})"},
     {"0.05% comms per side", R"({"commission_pct":0.05})"},
+    {"fees 0.04% per fill", R"({"commission_pct":0.04})"},
+    {"$2 commission per execution", R"({"commission_per_trade":2})"},
+    {"3 bps of slippage per fill", R"({"slippage_pct":0.03})"},
     {"exit at the close of the next bar", R"({"exit_after_bars":1})"},
     {"get out on the following session's close", R"({"exit_after_bars":1})"},
     // A share per trade after the account, or put into each trade; a slip in "equity" or "account".

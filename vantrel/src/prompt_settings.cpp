@@ -25,7 +25,8 @@ void refuse_unread_unit(const std::string& text, std::size_t end, const std::str
   // " / " is a comma by now: "$0.005 / share" is "$0.005 , share".
   static const std::regex unit(
       R"(^\s*(?:/|\bper\b|\b(?:a|each|every)\s+(?=sh\b|shs\b|shr\b|shares?\b|contracts?\b|lots?\b|units?\b)|,\s*(?=(?:sh|shs|shr|shares?|contracts?)\s*(?:[.,;)]|$)))\s*([a-z]+))");
-  static const std::set<std::string> read_units{"trade", "trades", "order", "orders", "side", "position", "entry"};
+  static const std::set<std::string> read_units{"trade", "trades", "order", "orders", "side", "position", "entry",
+                                                "fill", "fills", "execution", "executions", "ticket"};
   std::smatch m;
   const auto from = text.cbegin() + static_cast<std::ptrdiff_t>(end);
   if (std::regex_search(from, text.cend(), m, unit) && !read_units.contains(m[1].str()))
