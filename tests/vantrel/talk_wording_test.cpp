@@ -123,6 +123,42 @@ const char* const glosses_that_say_more[] = {
 };
 INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, RefusedWording, testing::ValuesIn(glosses_that_say_more));
 
+#define GAP_FADE "NVDA: short when the open > yesterday's close and the close < the open"
+
+const Talk labels[] = {
+    // The state or style of the rule just written, named in parentheses or glossed with "like when".
+    {"Buy KO when RSI(14) falls under 25 (deeply oversold zone), sell when RSI(14) > 70.",
+     "Buy KO when RSI(14) falls under 25, sell when RSI(14) > 70."},
+    {"Buy KO when RSI(14) < 30 (i.e. a mean-reversion play), sell when RSI(14) > 70.", PLAIN_RULE},
+    {"Buy KO when RSI(14) < 30 (contrarian), sell when RSI(14) > 70 (that's overbought).", PLAIN_RULE},
+    {"Short TSLA when the close is above the upper Bollinger band (20, 2), i.e. when it's really stretched. Cover when the "
+     "close is below the middle band.",
+     "Short TSLA when the close is above the upper Bollinger band (20, 2). Cover when the close is below the middle band."},
+    {"Buy KO when RSI(14) < 20, like when things are washed out. Sell when RSI(14) > 70.",
+     "Buy KO when RSI(14) < 20. Sell when RSI(14) > 70."},
+    // A gap that fails, spelled out by the open against the bar before and the close back through the open.
+    {GAP_FADE " (gap fade). Cover after 3 bars.", GAP_FADE ". Cover after 3 bars."},
+    {"NVDA: buy when the open < the prior close and the close > the open (failed gap down). Sell after 3 bars.",
+     "NVDA: buy when the open < the prior close and the close > the open. Sell after 3 bars."},
+};
+INSTANTIATE_TEST_SUITE_P(Labels, ReadsLikeThePlainWords, testing::ValuesIn(labels));
+
+const char* const labels_that_say_more[] = {
+    // A state the rule does not reach.
+    "Buy KO when RSI(14) rises above 70 (oversold territory), sell when RSI(14) < 50.",
+    "Buy KO when RSI(14) < 30 (overbought zone), sell when RSI(14) > 70.",
+    "Buy KO when RSI(14) > 60 (that's washed out). Sell when RSI(14) < 40.",
+    // More than a label.
+    "Buy KO when RSI(14) < 30 (mean reversion, only in bull markets), sell when RSI(14) > 70.",
+    "Buy KO when RSI(14) < 30 (mean reversion for 5 days), sell when RSI(14) > 70.",
+    // A gap named without the conditions that make it one, or against them.
+    "NVDA: short when the close < the open (failed gap). Cover after 3 bars.",
+    "NVDA: short when the open > yesterday's close and the close > the open (failed gap). Cover after 3 bars.",
+    GAP_FADE " (failed gap down). Cover after 3 bars.",
+    "NVDA: short on a failed gap. Cover after 3 bars.",
+};
+INSTANTIATE_TEST_SUITE_P(Labels, RefusedWording, testing::ValuesIn(labels_that_say_more));
+
 const Talk reasons_and_headers[] = {
     // A reason that names no line or value and compares nothing, whatever it says the price does.
     {"Buy KO when RSI(14) < 30, because it usually snaps back once it gets washed out. Sell when RSI(14) > 70.", PLAIN_RULE},

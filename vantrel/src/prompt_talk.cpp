@@ -45,6 +45,67 @@ std::string without_asides(const std::string& text) {
   return out + text.substr(last);
 }
 
+// The way the comparison last written before `at` (in its sentence) goes: 1 up ("above", ">", "rises"),
+// -1 down ("below", "<", "dips"), 0 none.
+int way_before(const std::string& text, std::size_t at) {
+  const std::size_t phrase = at == 0 ? std::string::npos : text.find_last_of(".;!?", at - 1);
+  const std::string before = text.substr(phrase == std::string::npos ? 0 : phrase + 1, at - (phrase == std::string::npos ? 0 : phrase + 1));
+  static const std::regex way(
+      R"(\b(above|over|exceeds|tops|rises|climbs|below|under|beneath|dips|drops|falls|sinks)\b|(>=|=>|>)|(<=|<))");
+  int last = 0;
+  for (auto it = std::sregex_iterator(before.begin(), before.end(), way); it != std::sregex_iterator(); ++it) {
+    const std::string w = it->str();
+    last = (*it)[2].matched || in(w, {"above", "over", "exceeds", "tops", "rises", "climbs"}) ? 1 : -1;
+  }
+  return last;
+}
+
+// The way a state named in a gloss says the price has gone: 1 up ("overbought"), -1 down ("oversold",
+// "washed out"), 0 either ("stretched", "mean reversion": a style, or a move either way).
+int way_of_state(const std::string& state) {
+  static const std::regex up(R"(\b(?:overbought|overheated|frothy|euphoric)\b)");
+  static const std::regex down(R"(\b(?:oversold|washed\s+out|capitulation|panic|panicky|dip|pullback)\b)");
+  if (std::regex_search(state, up)) return 1;
+  if (std::regex_search(state, down)) return -1;
+  return 0;
+}
+
+// "(that's oversold territory)", "(mean reversion)", "(a trend-following thing)", ", like when it's totally
+// overextended": a label or gloss that names the state or the style of the rule just written. The rule
+// says it all, as long as the state is the one it reaches: "oversold" after a fall, "overbought" after a
+// rise. "(failed gap)" after an open that gaps past the prior close and a close back through the open.
+std::string without_labels(const std::string& text) {
+  if (text.find('(') == std::string::npos && text.find("when") == std::string::npos) return text;
+  static const std::regex label(
+      R"(\(\s*(?:(?:that's|thats|that\s+is|it's|its|it\s+is|i\.e\.?|ie|aka|basically|essentially|classic|typical|pure|kind\s+of|sort\s+of|what\s+i\s+call|a|an|the|my)\s+)*((?:(?:very|deeply|extremely|super|totally|really)\s+)?(?:oversold|overbought|overheated|stretched|overstretched|extended|overextended|washed\s+out|capitulation|panic|exhaustion|pullback|dip|mean\s*-?\s*reversion|mean\s*-?\s*reverting|reversion|trend\s*-?\s*following|contrarian|reversal|snap\s*-?\s*back|(failed|faded)\s+gap(?:\s+(?:up|down))?|gap\s*-?\s*(?:up\s+|down\s+)?(?:fade|failure|reversal))(?:\s+(?:territory|zone|area|region|levels?|condition|play|setup|trade|idea|style|thing|logic|system|strategy|buy|entry))?)\s*[.!?]?\s*\)|,?\s*\b(?:like|as\s+in|i\.e\.?|meaning|basically)\s+when\s+(?:it's|its|it\s+is|it\s+gets|the\s+(?:stock|price)\s+is|price\s+is|things\s+are)\s+((?:(?:totally|really|very|super|way|too|pretty|kinda|so|completely|wildly|just)\s+)*(?:overextended|extended|stretched|overstretched|overbought|oversold|overheated|washed\s+out|frothy|euphoric|panicky))\s*(?=[.;!?,]|$))");
+  // A gap up or down said by the open against the bar before, and the close back through the open.
+  static const std::regex gap(
+      R"(\bopen\s*(?:(>=|=>|>|is\s+above|above|gaps\s+above)|(<=|<|is\s+below|below|gaps\s+below))\s*(?:the\s+)?(?:prior|previous|yesterday'?s|last)\s+(?:(?:day|bar|candle)'?s\s+)?(?:close|high|low)\b)");
+  static const std::regex back(
+      R"(\bclose\s*(?:(>=|=>|>|is\s+above|above)|(<=|<|is\s+below|below))\s*(?:the\s+|today'?s\s+)?open\b)");
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), label); it != std::sregex_iterator(); ++it) {
+    const auto at = static_cast<std::size_t>(it->position(0));
+    const std::string state = (*it)[1].matched ? (*it)[1].str() : (*it)[3].str();
+    bool said = true;
+    if (state.find("gap") != std::string::npos) {
+      const std::size_t phrase = at == 0 ? std::string::npos : text.find_last_of(".;!?", at - 1);
+      const std::string before = text.substr(phrase == std::string::npos ? 0 : phrase + 1, at - (phrase == std::string::npos ? 0 : phrase + 1));
+      std::smatch g, b;
+      said = std::regex_search(before, g, gap) && std::regex_search(before, b, back) && g[1].matched == b[2].matched;
+      if (said && state.find(" up") != std::string::npos) said = g[1].matched;
+      if (said && state.find(" down") != std::string::npos) said = g[2].matched;
+    } else if (const int way = way_of_state(state); way != 0) {
+      said = way_before(text, at) == way;
+    }
+    if (!said) continue;
+    out += text.substr(last, at - last) + " ";
+    last = at + static_cast<std::size_t>(it->length(0));
+  }
+  return out + text.substr(last);
+}
+
 // "(the golden cross, I think its called?)", "(a breakout, basically)", "(turtle soup-ish)", "as a
 // breakout signal": the name the writer gives the rule just written, hedged or not. The rule says it
 // all, as long as it is what the name says: a named cross needs the 50- and 200-bar averages crossing
@@ -79,7 +140,7 @@ std::string without_pattern_names(const std::string& text) {
 }  // namespace
 
 std::string talk_cut_down(std::string text) {
-  text = without_asides(text);
+  text = without_labels(without_asides(text));
   // Each kind of talk, cut down to what it says; some before the names of patterns are taken out.
   static const std::vector<std::pair<std::regex, std::string>> before_pattern_names{
       // "For risk, use a 2 ATR stop", "Risk is controlled with a stop at 2.5 times the ATR": the stop or
