@@ -25,12 +25,16 @@ const Talk apologies[] = {
     {"Sorry if this is a dumb qestion. " PLAIN_RULE, PLAIN_RULE},
     {PLAIN_RULE " Sorry in advance.", PLAIN_RULE},
     {PLAIN_RULE " Sorry if this is a silly question!", PLAIN_RULE},
+    {"Okay, long one incoming, bear with me. " PLAIN_RULE, PLAIN_RULE},
+    {"Not sure if this is the right forum, but here goes. " PLAIN_RULE, PLAIN_RULE},
+    {"Sorry if this is the wrong thread. " PLAIN_RULE, PLAIN_RULE},
 };
 INSTANTIATE_TEST_SUITE_P(Apologies, ReadsLikeThePlainWords, testing::ValuesIn(apologies));
 
 const char* const apologies_with_more[] = {
     // The apology is the whole clause; what follows it is read, and here it is a time of day.
     "Sorry for the long post, I only trade in the morning. " PLAIN_RULE,
+    "Not sure if this is the right forum, but I only trade in the morning. " PLAIN_RULE,
     // Not an apology: "long" opens the rule.
     "Long post when RSI(14) < 30. KO: sell when RSI(14) > 70.",
 };
@@ -140,6 +144,13 @@ const Talk labels[] = {
     {GAP_FADE " (gap fade). Cover after 3 bars.", GAP_FADE ". Cover after 3 bars."},
     {"NVDA: buy when the open < the prior close and the close > the open (failed gap down). Sell after 3 bars.",
      "NVDA: buy when the open < the prior close and the close > the open. Sell after 3 bars."},
+    // A strong or weak bar after a rise or a fall, a trend said by the price against an average, why a way out is taken.
+    {"KO: buy when the close is above yesterday's high (a strong close). Sell after 4 bars.",
+     "KO: buy when the close is above yesterday's high. Sell after 4 bars."},
+    {"Buy KO when RSI(14) < 30 and the close is above the 200-day SMA (uptrend). Sell when RSI(14) > 70.",
+     "Buy KO when RSI(14) < 30 and the close is above the 200-day SMA. Sell when RSI(14) > 70."},
+    {"Buy KO when RSI(14) < 30. Sell when RSI(14) > 70 (bank it) or when RSI(14) < 20 (thesis broken).",
+     "Buy KO when RSI(14) < 30. Sell when RSI(14) > 70 or when RSI(14) < 20."},
 };
 INSTANTIATE_TEST_SUITE_P(Labels, ReadsLikeThePlainWords, testing::ValuesIn(labels));
 
@@ -156,6 +167,10 @@ const char* const labels_that_say_more[] = {
     "NVDA: short when the open > yesterday's close and the close > the open (failed gap). Cover after 3 bars.",
     GAP_FADE " (failed gap down). Cover after 3 bars.",
     "NVDA: short on a failed gap. Cover after 3 bars.",
+    // A weak bar after a rise, an uptrend with no average, a reason for a way out said of an entry.
+    "KO: buy when the close is above yesterday's high (a weak close). Sell after 4 bars.",
+    "Buy KO when RSI(14) > 50 (uptrend). Sell when RSI(14) < 40.",
+    "Buy KO when RSI(14) < 30 (take the win). Sell when RSI(14) > 70.",
 };
 INSTANTIATE_TEST_SUITE_P(Labels, RefusedWording, testing::ValuesIn(labels_that_say_more));
 

@@ -63,8 +63,8 @@ int way_before(const std::string& text, std::size_t at) {
 // The way a state named in a gloss says the price has gone: 1 up ("overbought"), -1 down ("oversold",
 // "washed out"), 0 either ("stretched", "mean reversion": a style, or a move either way).
 int way_of_state(const std::string& state) {
-  static const std::regex up(R"(\b(?:overbought|overheated|frothy|euphoric)\b)");
-  static const std::regex down(R"(\b(?:oversold|washed\s+out|capitulation|panic|panicky|dip|pullback)\b)");
+  static const std::regex up(R"(\b(?:overbought|overheated|frothy|euphoric|strong|up\s*-?\s*trend)\b)");
+  static const std::regex down(R"(\b(?:oversold|washed\s+out|capitulation|panic|panicky|dip|pullback|weak|down\s*-?\s*trend)\b)");
   if (std::regex_search(state, up)) return 1;
   if (std::regex_search(state, down)) return -1;
   return 0;
@@ -77,7 +77,7 @@ int way_of_state(const std::string& state) {
 std::string without_labels(const std::string& text) {
   if (text.find('(') == std::string::npos && text.find("when") == std::string::npos) return text;
   static const std::regex label(
-      R"(\(\s*(?:(?:that's|thats|that\s+is|it's|its|it\s+is|i\.e\.?|ie|aka|basically|essentially|classic|typical|pure|kind\s+of|sort\s+of|what\s+i\s+call|a|an|the|my)\s+)*((?:(?:very|deeply|extremely|super|totally|really)\s+)?(?:oversold|overbought|overheated|stretched|overstretched|extended|overextended|washed\s+out|capitulation|panic|exhaustion|pullback|dip|mean\s*-?\s*reversion|mean\s*-?\s*reverting|reversion|trend\s*-?\s*following|contrarian|reversal|snap\s*-?\s*back|(failed|faded)\s+gap(?:\s+(?:up|down))?|gap\s*-?\s*(?:up\s+|down\s+)?(?:fade|failure|reversal))(?:\s+(?:territory|zone|area|region|levels?|condition|play|setup|trade|idea|style|thing|logic|system|strategy|buy|entry))?)\s*[.!?]?\s*\)|,?\s*\b(?:like|as\s+in|i\.e\.?|meaning|basically)\s+when\s+(?:it's|its|it\s+is|it\s+gets|the\s+(?:stock|price)\s+is|price\s+is|things\s+are)\s+((?:(?:totally|really|very|super|way|too|pretty|kinda|so|completely|wildly|just)\s+)*(?:overextended|extended|stretched|overstretched|overbought|oversold|overheated|washed\s+out|frothy|euphoric|panicky))\s*(?=[.;!?,]|$))");
+      R"(\(\s*(?:(?:that's|thats|that\s+is|it's|its|it\s+is|i\.e\.?|ie|aka|basically|essentially|classic|typical|pure|kind\s+of|sort\s+of|what\s+i\s+call|a|an|the|my)\s+)*((?:(?:very|deeply|extremely|super|totally|really)\s+)?(?:oversold|overbought|overheated|stretched|overstretched|extended|overextended|washed\s+out|capitulation|panic|exhaustion|pullback|dip|mean\s*-?\s*reversion|mean\s*-?\s*reverting|reversion|trend\s*-?\s*following|contrarian|reversal|snap\s*-?\s*back|(failed|faded)\s+gap(?:\s+(?:up|down))?|gap\s*-?\s*(?:up\s+|down\s+)?(?:fade|failure|reversal)|(?:weak|strong)(?:\s+(?:close|bar|day|candle))?|(?:up|down)\s*-?\s*trend(?:\s+filter)?|trend\s+filter|take\s+the\s+(?:win|profit|money)|bank\s+it|lock\s+it\s+in|(?:the\s+)?(?:thesis|idea|trade|setup)\s+(?:failed|broken|invalidated|is\s+wrong))(?:\s+(?:territory|zone|area|region|levels?|condition|play|setup|trade|idea|style|thing|logic|system|strategy|buy|entry))?)\s*[.!?]?\s*\)|,?\s*\b(?:like|as\s+in|i\.e\.?|meaning|basically)\s+when\s+(?:it's|its|it\s+is|it\s+gets|the\s+(?:stock|price)\s+is|price\s+is|things\s+are)\s+((?:(?:totally|really|very|super|way|too|pretty|kinda|so|completely|wildly|just)\s+)*(?:overextended|extended|stretched|overstretched|overbought|oversold|overheated|washed\s+out|frothy|euphoric|panicky))\s*(?=[.;!?,]|$))");
   // A gap up or down said by the open against the bar before, and the close back through the open.
   static const std::regex gap(
       R"(\bopen\s*(?:(>=|=>|>|is\s+above|above|gaps\s+above)|(<=|<|is\s+below|below|gaps\s+below))\s*(?:the\s+)?(?:prior|previous|yesterday'?s|last)\s+(?:(?:day|bar|candle)'?s\s+)?(?:close|high|low)\b)");
@@ -96,8 +96,16 @@ std::string without_labels(const std::string& text) {
       said = std::regex_search(before, g, gap) && std::regex_search(before, b, back) && g[1].matched == b[2].matched;
       if (said && state.find(" up") != std::string::npos) said = g[1].matched;
       if (said && state.find(" down") != std::string::npos) said = g[2].matched;
-    } else if (const int way = way_of_state(state); way != 0) {
-      said = way_before(text, at) == way;
+    } else {
+      if (const int way = way_of_state(state); way != 0) said = way_before(text, at) == way;
+      const std::size_t phrase = at == 0 ? std::string::npos : text.find_last_of(".;!?", at - 1);
+      const std::string before = text.substr(phrase == std::string::npos ? 0 : phrase + 1, at - (phrase == std::string::npos ? 0 : phrase + 1));
+      // "(uptrend)", "(trend filter)": the price against an average, which is what a trend filter is.
+      static const std::regex trend(R"(trend\b)"), average(R"(\b(?:close|price)\b[^.;!?]*\b(?:sma|ema|ma|moving\s+average|average)\b)");
+      if (said && std::regex_search(state, trend)) said = std::regex_search(before, average);
+      // "(take the win)", "(thesis failed)": why a way out is taken, after one.
+      static const std::regex reason(R"(\b(?:take|bank|lock|thesis|idea|trade|setup)\b)"), way_out(R"(\b(?:exit|sell|cover|out|close\s+it|flat)\b)");
+      if (said && std::regex_search(state, reason)) said = std::regex_search(before, way_out);
     }
     if (!said) continue;
     out += text.substr(last, at - last) + " ";
@@ -153,8 +161,11 @@ std::string talk_cut_down(std::string text) {
       // "Sorry if this is a dumb question.", "sorry for the long post", "Long post, sorry.", "I'm trying to
       // catch trend changes in Ford.": an apology (with the slips it is often typed with), and what the
       // writer hopes the rules catch, say nothing the rules do not. The apology is the whole clause.
-      {std::regex(R"((^|[.!?,:]\s*)\s*(?:sor+y|sry|apologies)\s+(?:in\s+advance\s+)?(?:if\s+this\s+is|for|about)\s+(?:a|the|my|this|such\s+a)\s+(?:(?:really|very|bit\s+of\s+a)\s+)?(?:(?:long|longish|lengthy|rambling|dumb|stupid|silly|basic|noob|newbie|beginner|naive|obvious|novice)\s+[a-z]+|question|post|message|text|rant|ramble|essay|novel|wall\s+of\s+text|q)\s*(?=[.!?,]|$))"), "$1 "},
-      {std::regex(R"((^|[.!?,:]\s*)\s*(?:(?:a\s+|bit\s+of\s+a\s+)?(?:long|longish|lengthy)\s+(?:post|message|question|read|one)|wall\s+of\s+text)\s*,?\s*(?:sor+y|sry|apologies)\s*(?=[.!?,]|$))"), "$1 "},
+      {std::regex(R"((^|[.!?,:]\s*)\s*(?:sor+y|sry|apologies)\s+(?:in\s+advance\s+)?(?:if\s+this\s+is|for|about)\s+(?:a|the|my|this|such\s+a)\s+(?:(?:really|very|bit\s+of\s+a)\s+)?(?:(?:long|longish|lengthy|rambling|dumb|stupid|silly|basic|noob|newbie|beginner|naive|obvious|novice|wrong)\s+[a-z]+|question|post|message|text|rant|ramble|essay|novel|wall\s+of\s+text|q)\s*(?=[.!?,]|$))"), "$1 "},
+      {std::regex(R"((^|[.!?,:]\s*)\s*(?:(?:ok|okay|so)\s+)?(?:(?:a\s+|bit\s+of\s+a\s+)?(?:long|longish|long\s*-?\s*ish|lengthy)\s+(?:post|message|question|read|one)(?:\s+(?:incoming|ahead))?|wall\s+of\s+text)\s*,?\s*(?:sor+y|sry|apologies|bear\s+with\s+me)\s*(?=[.!?,]|$))"), "$1 "},
+      // "not sure if this is the right channel but here goes", "sorry if this is the wrong place": where the
+      // message is posted.
+      {std::regex(R"((^|[.!?,:]\s*)\s*not\s+sure\s+(?:if|whether)\s+this\s+is\s+the\s+(?:right|correct|best)\s+(?:place|channel|sub|subreddit|forum|thread|group|spot)(?:\s+for\s+this)?(?:\s*,?\s*but\s+here\s+goes)?\s*(?=[.!?,]|$))"), "$1 "},
       {std::regex(R"((^|[.!?,:]\s*)\s*(?:sor+y|apologies)\s+in\s+advance\s*(?=[.!?,]|$))"), "$1 "},
       {std::regex(R"(\b(?:i'm|i\s+am)\s+trying\s+to\s+(?:catch|ride|capture)\s+(?:the\s+)?(?:trend\s+(?:changes?|reversals?|turns?)|reversals?|turns?|trends?|big\s+moves?)\s+(?:in|on|with)\b)"), " "},
       // "So I read somewhere that the 200 day moving average is the line in the sand": the average talked
