@@ -38,6 +38,15 @@ const SymbolWritten symbols_written[] = {
     // A bar size written the chart platforms' way ("d1", "h4"), a pair of lengths or a comparison on
     // the close right after the ticker.
     {"xom d1 - rsi(14) > 55 buy, rsi(14) < 45 sell", "XOM", "1 day"},
+    // The bar's letter straight before the rule, and a few words asking for the test before the ticker.
+    {"cost d long rsi(2) < 5, out rsi(2) > 60", "COST", "1 day"},
+    {"mu h short when rsi(14) > 80, cover rsi(14) < 50", "MU", "1 hour"},
+    {"qcom wk long close > 30wk sma, out close < 30wk sma", "QCOM", "1 week"},
+    {"ok so xlf daily buy when close crosses above the 20 day sma sell when it crosses below it", "XLF", "1 day"},
+    {"hey all, pls test: dis 4h buy rsi(14) < 30, sell rsi(14) > 60", "DIS", "4 hours"},
+    {"uber 30s long ema 5 x above ema 13, ema 5 x below ema 13 out", "UBER", "30 secs"},
+    // A futures root after a verb of trading.
+    {"short nq on the 5 minute when rsi(14) > 75, cover rsi(14) < 50", "NQ", "5 mins"},
     {"qqq h4 long when close > ema 50, out when close < ema 50", "QQQ", "4 hours"},
     {"tlt 10/30 ema cross up = long, cross down = out", "TLT", "1 day"},
     {"slv close < lower bb(20,2) -> buy, close > upper bb(20,2) -> sell", "SLV", "1 day"},
@@ -102,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Prompts, ReadsTheSymbol, testing::ValuesIn(symbols_writ
 TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
   for (const char* prompt : {"all wkly: rsi(14) < 30 buy, rsi(14) > 70 sell",
                              "it d: close > 50sma buy. exit close < 50sma.",
+                             "so d long when rsi(14) < 30, sell when rsi(14) > 70",
+                             "ok so it daily buy when rsi(14) < 30, sell when rsi(14) > 70",
                              "anyone backtest this? buy when rsi(14) < 30, sell when rsi(14) > 70",
                              "quick q: is rsi(2) < 10 a good buy? sell when rsi(2) > 80",
                              "short it when rsi(14) > 70, cover when rsi(14) < 50",

@@ -108,10 +108,13 @@ std::string read_timeframe(std::string& text) {
   text = std::regex_replace(text, platform_month, "1mo");
   // "msft d: close > ...", "spy w - ...": one letter in the header, where the ticker (blanked by now) opens
   // the prompt, is the bar size. "m" is left alone: minutes or months.
-  static const std::regex header_letter(R"(^(\s*)([dhw])(?=\s*(?:[:,|]|-\s)))");
+  // "ttd d long rsi(2) < 10": the letter before the rule's first word, too.
+  static const std::regex header_letter(
+      R"(^(\s*)([dhw]|wk)(?=\s*(?:[:,|]|-\s)|\s+(?:long|short|buy|sell|rsi|macd|ema|sma|close|when|bb|golden|death)\b))");
   std::smatch letter;
   if (std::regex_search(text, letter, header_letter))
-    text.replace(static_cast<std::size_t>(letter.position(2)), 1, letter[2] == "d" ? "daily" : letter[2] == "h" ? "hourly" : "weekly");
+    text.replace(static_cast<std::size_t>(letter.position(2)), static_cast<std::size_t>(letter.length(2)),
+                 letter[2] == "d" ? "daily" : letter[2] == "h" ? "hourly" : "weekly");
   std::set<std::string> found;
   for (const auto& size : sizes) {
     consume(text, size.pattern, [&](const std::smatch& m) {

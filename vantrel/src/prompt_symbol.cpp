@@ -135,13 +135,13 @@ const std::regex& marked_lower_case() {
 
 // What follows a ticker that opens a prompt: "qqq 1h, long ...", "iwm: buy ...".
 #define OPENING_TICKER_CONTEXT \
-  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|[mhdw]\d{1,2}\b|\d+\s*/\s*\d+\b|close\s*[<>]|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)|\s*\(\s*(?:daily|weekly|monthly|hourly|\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?)\s*\)))"
+  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|[mhdw]\d{1,2}\b|\d+\s*/\s*\d+\b|close\s*[<>]|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)|\s+(?:[dhw]|wk|mo|\d+\s*s)\s+(?=(?:long|short|buy|sell|rsi|macd|ema|sma|close|when|bb|golden|death)\b)|\s*\(\s*(?:daily|weekly|monthly|hourly|\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?)\s*\)))"
 
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
   // "anyone test this? qqq weekly, ...": a question or exclamation may open the message.
   // "quick q: tsla 15m, ...", "hey all, qqq 1h ...": a greeting or a label of the message may open it too.
-  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+|(?:(?:hey|hi|hello|yo|ok|okay|lol|lmao|alright|hmm)\b(?:\s+(?:all|guys|folks|team|everyone))?\s*){1,3}[,.!]\s*|(?:quick\s+)?(?:q|question|idea|request)\s*:\s*|(?:(?:anyone|someone|pls|please|plz|can|could|u|you)\s+){0,3}(?:back)?test(?:\s+(?:this|pls|please|plz))*\s*:\s*)?(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
+  static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+|(?:(?:hey|hi|hello|yo|ok|okay|lol|lmao|alright|hmm)\b(?:\s+(?:all|guys|folks|team|everyone))?\s*){1,3}[,.!]\s*|(?:quick\s+)?(?:q|question|idea|request)\s*:\s*|(?:(?:anyone|someone|pls|please|plz|can|could|u|you)\s+){0,3}(?:back)?test(?:\s+(?:this|pls|please|plz))*\s*:\s*|(?:(?:ok|okay|so|sir|pls|please|plz|kindly|check)\s+){1,4}){0,2}(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
   return leading;
 }
 
@@ -203,7 +203,9 @@ bool known_ticker(const std::string& ticker) {
   static const std::set<std::string> known = [] {
     std::set<std::string> out{"SPY", "QQQ", "IWM", "DIA", "GLD", "SLV", "TLT", "XLE", "XLF", "XLK", "XLU", "XLV",
                               "SMH", "GDX", "USO", "EEM", "EFA", "VTI", "VOO", "HYG", "LQD", "ARKK", "TQQQ",
-                              "SQQQ", "UVXY", "KRE", "XBI", "IBB", "XLI", "XLY", "XLP", "XLB", "XLRE"};
+                              "SQQQ", "UVXY", "KRE", "XBI", "IBB", "XLI", "XLY", "XLP", "XLB", "XLRE",
+                              // Futures roots traders write in lower case after a verb: "short nq on the 15 minute".
+                              "ES", "NQ", "YM", "RTY", "CL", "NG", "ZB", "ZN", "MES", "MNQ"};
     for (const auto& [name, ticker] : company_names()) out.insert(ticker);
     return out;
   }();
