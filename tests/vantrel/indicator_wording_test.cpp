@@ -113,6 +113,11 @@ const Wording band_settings[] = {
      "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
     {"XLF: buy when the close is below the lower band (the usual 30-period, 2.5 standard deviation one). Sell after 5 days.",
      "XLF: buy when the close is below the lower band (30, 2.5). Sell after 5 days."},
+    // A width named as a width, in standard deviations.
+    {"XLF: buy when the close is below the upper band with a length of 30 and a width of 3 std devs. Sell after 5 days.",
+     "XLF: buy when the close is below the upper band (30, 3). Sell after 5 days."},
+    {"XLF: buy when the close is below the lower band with a width of 2.5 standard deviations. Sell after 5 days.",
+     "XLF: buy when the close is below the lower band (20, 2.5). Sell after 5 days."},
 };
 INSTANTIATE_TEST_SUITE_P(BandSettings, ReadsLikeThePlainWords, testing::ValuesIn(band_settings));
 
@@ -122,6 +127,10 @@ const char* const band_settings_unclear[] = {
     "XLF: buy when close < lower band (20, 2) and close < upper band with a width of 3. Sell after 5 days.",
     // The band of something that is no bands.
     "XLF: buy when the close is below the lower band of the 30-day SMA. Sell after 5 days.",
+    // A width in percent, or in deviations of something else.
+    "XLF: buy when the close is below the lower band with a period of 20 and a width of 2.5 percent. Sell after 5 days.",
+    "XLF: buy when the close is below the lower band with a period of 20 and a width of 2.5 standard deviations of the "
+    "close. Sell after 5 days.",
 };
 INSTANTIATE_TEST_SUITE_P(BandSettingsUnclear, RefusedWording, testing::ValuesIn(band_settings_unclear));
 
@@ -146,6 +155,13 @@ const Wording macd_settings[] = {
      "AMD 4 hours: buy when the MACD histogram turns positive, sell when it turns negative."},
     {"amd: macd hist goes green -> buy. sell when hist goes red",
      "AMD: buy when the MACD histogram turns positive, sell when the MACD histogram turns negative."},
+    // The lengths after the part, with "using", or said of the MACD with "on" after the condition.
+    {"AMD: buy when the MACD histogram using 8, 17 and 9 turns positive, sell when it turns negative.",
+     "AMD: buy when the MACD(8,17,9) histogram turns positive, sell when it turns negative."},
+    {"amd: hist < 0 on macd 8/17/9 -> buy, hist > 0 -> sell",
+     "AMD: buy when the MACD(8,17,9) histogram is below zero, sell when the MACD(8,17,9) histogram is above zero."},
+    {"amd: macd line crosses above 0 on the macd (5, 35, 5) -> long. out when it crosses below 0",
+     "AMD: buy when the MACD(5,35,5) line crosses above zero. Sell when it crosses below zero."},
 };
 INSTANTIATE_TEST_SUITE_P(MacdSettings, ReadsLikeThePlainWords, testing::ValuesIn(macd_settings));
 
@@ -157,8 +173,72 @@ const char* const macd_settings_unclear[] = {
     "AMD: buy when the close crosses above the 20 EMA with the default 8, 17 and 9 settings. Sell after 5 days.",
     "amd: long when the candle turns green, out after 5 bars",
     "amd: hist turns green and price goes green -> long, out after 5 bars",
+    // Two lengths, or four, said with "on"; lengths of a MACD said after a condition of no MACD.
+    "amd: hist < 0 on macd 8/17 -> buy, hist > 0 -> sell",
+    "amd: hist < 0 on macd 8/17/9/4 -> buy, hist > 0 -> sell",
+    "AMD: buy when the MACD line with 8, 17 settings crosses above zero. Sell after 5 days.",
+    "AMD: buy when the close is above the 20 EMA on macd 8/17/9. Sell after 5 days.",
 };
 INSTANTIATE_TEST_SUITE_P(MacdSettingsUnclear, RefusedWording, testing::ValuesIn(macd_settings_unclear));
+
+const Wording daily_moving_averages[] = {
+    // "dma": the daily moving average, the simple average of that many days, written with its length.
+    {"QQQ: buy when the close crosses above the 100 dma, sell when it crosses below the 100 dma.",
+     "QQQ: buy when the close crosses above the 100-day SMA, sell when it crosses below the 100-day SMA."},
+    {"qqq: long 20dma > 100dma, out 20dma < 100dma",
+     "QQQ: buy when the 20-day SMA is above the 100-day SMA, sell when the 20-day SMA is below the 100-day SMA."},
+    {"QQQ: buy when the close is above both the 50 and 150 DMAs. Sell after 10 days.",
+     "QQQ: buy when the close is above the 50-day SMA and the close is above the 150-day SMA. Sell after 10 days."},
+};
+INSTANTIATE_TEST_SUITE_P(DailyMovingAverages, ReadsLikeThePlainWords, testing::ValuesIn(daily_moving_averages));
+
+const char* const daily_averages_unclear[] = {
+    // Days are no count of hourly or weekly bars; a daily average without its length.
+    "QQQ 1h: buy when the close > 100 dma. Sell after 10 bars.",
+    "QQQ weekly: buy when the close > 30 dma. Sell after 10 bars.",
+    "QQQ: buy when the close > the dma. Sell after 10 days.",
+};
+INSTANTIATE_TEST_SUITE_P(DailyAveragesUnclear, RefusedWording, testing::ValuesIn(daily_averages_unclear));
+
+const Wording where_the_bar_ends_and_moves_again[] = {
+    // Where the bar comes in or settles is a state, like a close.
+    {"TSLA: buy when the close comes in below the lower band. Sell when the close settles above the middle band.",
+     "TSLA: buy when the close is below the lower band. Sell when the close is above the middle band."},
+    // A move through a line "again" is the cross back.
+    {"TSLA: short when the 5-day EMA drops under the 20-day EMA, cover when the 5-day EMA gets over the 20-day EMA again.",
+     "TSLA: short when the 5-day EMA crosses below the 20-day EMA, cover when the 5-day EMA crosses above the 20-day EMA."},
+    // "ovr": "over" without its vowel.
+    {"tsla: buy when rsi(2) drops undr 10, sell when it pops ovr 60",
+     "TSLA: buy when RSI(2) crosses below 10, sell when RSI(2) crosses above 60."},
+};
+INSTANTIATE_TEST_SUITE_P(WhereTheBarEndsAndMovesAgain, ReadsLikeThePlainWords,
+                         testing::ValuesIn(where_the_bar_ends_and_moves_again));
+
+const char* const ends_and_moves_unclear[] = {
+    // A cross "again" the same way as the one before; a verb against its own way; a bar that comes in at
+    // a line, or in it, says no side.
+    "TSLA: buy when the 5-day EMA rises above the 20-day EMA, sell when the 5-day EMA rises above the 20-day EMA again.",
+    "TSLA: buy when RSI(2) falls below 10, sell when RSI(2) rises below 60 again.",
+    "TSLA: buy when the close comes in at the 20-day SMA. Sell after 5 days.",
+    "TSLA: buy when the close comes in the lower band. Sell after 5 days.",
+};
+INSTANTIATE_TEST_SUITE_P(EndsAndMovesUnclear, RefusedWording, testing::ValuesIn(ends_and_moves_unclear));
+
+const Wording prior_highs_and_lows[] = {
+    // Above every one of the prior highs is above the highest of them; below the prior lows, below the lowest.
+    {"NKE: buy when the close > the prior 30 highs. Sell when the close < the last 15 lows.",
+     "NKE: buy when the close is above the 30-day high. Sell when the close is below the 15-day low."},
+};
+INSTANTIATE_TEST_SUITE_P(PriorHighsAndLows, ReadsLikeThePlainWords, testing::ValuesIn(prior_highs_and_lows));
+
+const char* const prior_highs_and_lows_the_other_way[] = {
+    // Below the prior highs, above the prior lows, or the highs before the comparison: no one value.
+    "NKE: buy when the close < the prior 30 highs. Sell after 5 days.",
+    "NKE: buy when the close > the prior 30 lows. Sell after 5 days.",
+    "NKE: buy when the prior 30 highs < the close. Sell after 5 days.",
+};
+INSTANTIATE_TEST_SUITE_P(PriorHighsAndLowsTheOtherWay, RefusedWording,
+                         testing::ValuesIn(prior_highs_and_lows_the_other_way));
 
 const Wording golden_and_death_crosses[] = {
     // "x" for the cross, in chat.

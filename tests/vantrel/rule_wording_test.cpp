@@ -402,6 +402,19 @@ const Wording said_again_or_corrected[] = {
     {"TLT: buy if RSI(2) < 5, scratch that, if RSI(2) < 10. Sell after 5 days.", "TLT: buy when RSI(2) < 10. Sell after 5 days."},
     {"TLT: buy when RSI(2) < 10 and sell when RSI(2) > 70, sorry, when RSI(2) > 80.",
      "TLT: buy when RSI(2) < 10, sell when RSI(2) > 80."},
+    // The condition, or every condition of the rule, said again in parentheses; a value said again after
+    // "meaning".
+    {"NKE: buy when the close is above the 40-day high (close > prior 40 highs). Sell after 6 days.",
+     "NKE: buy when the close is above the 40-day high. Sell after 6 days."},
+    {"NKE: buy when RSI(5) drops under 20 (rsi 5 crosses below 20). Sell when RSI(5) > 60.",
+     "NKE: buy when RSI(5) crosses below 20. Sell when RSI(5) > 60."},
+    {"nke: long when 10 ema > 30 ema and close > 10 ema (close above 10 ema and 10 ema above 30 ema), out after 5 bars",
+     "NKE: buy when the 10 EMA is above the 30 EMA and the close is above the 10 EMA. Sell after 5 days."},
+    {"nke: short when 50sma x below 200sma (death cross), cover after 10 bars",
+     "NKE: short when the 50-day SMA crosses below the 200-day SMA. Cover after 10 days."},
+    {"NKE weekly: buy when the close crosses above the 26-week high, meaning the highest high of the prior 26 weeks. Sell "
+     "after 4 bars.",
+     "NKE weekly: buy when the close crosses above the 26-week high. Sell after 4 bars."},
 };
 INSTANTIATE_TEST_SUITE_P(SaidAgainOrCorrected, ReadsLikeThePlainWords, testing::ValuesIn(said_again_or_corrected));
 
@@ -416,6 +429,17 @@ const char* const not_said_again_or_corrected[] = {
     // A second condition without a word of correction, or a correction with nothing after it.
     "TLT: buy when the close crosses below the 100 EMA, when the close crosses above the 100 EMA. Sell after 5 days.",
     "TLT: buy when the close crosses below the 100 EMA - wait no. Sell after 5 days.",
+    // Parentheses or "meaning" that say another length, another way of crossing, another value, more, or
+    // a named cross of other averages.
+    "NKE: buy when the close is above the 40-day high (close > prior 20 highs). Sell after 6 days.",
+    "NKE: buy when the close is above the 40-day high (close crosses above the 40-day high). Sell after 6 days.",
+    "NKE: buy when the close is above the 40-day high (close > prior 40 highs and rsi(2) < 10). Sell after 6 days.",
+    "nke: long when 10 ema > 30 ema or close > 10 ema (close above 10 ema and 10 ema above 30 ema), out after 5 bars",
+    "NKE: short when the 20-day SMA crosses below the 50-day SMA (death cross), cover after 10 days.",
+    "NKE weekly: buy when the close crosses above the 26-week high, meaning the highest high of the prior 13 weeks. Sell "
+    "after 4 bars.",
+    "NKE weekly: buy when the close crosses above the 26-week high, i.e. the highest close of the prior 26 weeks. Sell "
+    "after 4 bars.",
 };
 INSTANTIATE_TEST_SUITE_P(NotSaidAgainOrCorrected, RefusedWording, testing::ValuesIn(not_said_again_or_corrected));
 

@@ -155,6 +155,7 @@ std::vector<double> ConditionReader::named_settings() {
       accept_any({"of", "=", ":", "is"});
       read = is_number(peek()) && take(length_name ? length : width, peek());
       ++i_;
+      if (read && width_name) width_unit();  // "a width of 2.5 standard deviations"
     } else if (is_number(peek()) && in(peek(1), {"standard", "deviations", "deviation", "std", "sd"})) {
       read = take(width, peek());
       i_ += peek(1) == "standard" ? 3 : 2;
@@ -189,6 +190,9 @@ std::vector<double> ConditionReader::named_settings() {
 std::vector<double> ConditionReader::settings() {
   if (std::vector<double> named = named_settings(); !named.empty()) return named;
   std::vector<double> values;
+  // "(death cross)", "(close > prior 20 highs)": words in parentheses are no settings, and are left for
+  // the readers after.
+  if (peek() == "(" && !is_number(peek(1))) return values;
   if (peek() == "(") {
     std::size_t k = 1;
     while (is_number(peek(k))) {
@@ -319,6 +323,14 @@ std::vector<double> ConditionReader::band_numbers_in_a_row() {
   return {std::stod(length), w};
 }
 
+// "2.5 standard deviations", "2 std devs", "2 sigma": the unit of a width said by its name ("a width of
+// 2.5 standard deviations"), read past.
+void ConditionReader::width_unit() {
+  if (peek() == "standard" && in(peek(1), {"deviation", "deviations"})) i_ += 2;
+  else if (in(peek(), {"std", "stdev", "stdevs", "sd", "sds"})) ++i_, accept_any({"dev", "devs", "deviation", "deviations"});
+  else accept_any({"deviation", "deviations", "sigma", "sigmas"});
+}
+
 // "the upper band with a width of 2.5", "(width 2.5)", "with 2.5 standard deviations": a width without
 // a length, or nullopt.
 std::optional<double> ConditionReader::band_width_alone() {
@@ -329,7 +341,7 @@ std::optional<double> ConditionReader::band_width_alone() {
   if (in(peek(), {"width", "multiplier", "mult"}) || (peek() == "standard" && in(peek(1), {"deviation", "deviations"}))) {
     i_ += peek() == "standard" ? 2 : 1;
     accept_any({"of", "=", ":", "is"});
-    if (is_number(peek())) width = std::stod(peek()), ++i_;
+    if (is_number(peek())) width = std::stod(peek()), ++i_, width_unit();
   } else if (is_number(peek()) && in(peek(1), {"standard", "deviations", "deviation", "std", "sd", "stdev", "sigma"})) {
     width = std::stod(peek());
     i_ += 2;
@@ -451,6 +463,35 @@ void ConditionReader::said_again_in_parentheses(const json::object& value) {
   the_number_ = the_number;
   bare_number_ = bare_number;
   pending_.resize(pending);
+}
+
+// "buy above the 55-day high (close > prior 55 highs)", "50 sma crosses under 200 sma (death cross)": the
+// conditions just read, or all those of the alternative, said again in parentheses, are read past. Parentheses that say anything else,
+// or say it another way, are left for the readers after (and refused).
+void ConditionReader::said_again_in_parentheses(const json::array& all, std::size_t from) {
+  if (peek() != "(" || from >= all.size()) return;
+  std::size_t close = i_ + 1;
+  for (int depth = 1; close < end_; ++close) {
+    if (t_[close] == "(") ++depth;
+    if (t_[close] == ")" && --depth == 0) break;
+  }
+  if (close >= end_) return;
+  Referents referents = ref_;  // what the words inside name counts for nothing after them
+  json::array again;
+  try {
+    ConditionReader inside(t_, i_ + 1, close, referents, timeframe_);
+    again = inside.read();
+  } catch (const Unread&) {
+    return;
+  }
+  // The last condition (or the few read together), or every condition of the alternative so far.
+  const auto same = [&](std::size_t first) {
+    if (again.size() != 1 || again[0].as_array().size() != all.size() - first) return false;
+    return std::all_of(again[0].as_array().begin(), again[0].as_array().end(), [&](const json::value& c) {
+      return std::find(all.begin() + static_cast<std::ptrdiff_t>(first), all.end(), c) != all.end();
+    });
+  };
+  if (same(from) || same(0)) i_ = close + 1;
 }
 
 std::optional<json::object> ConditionReader::single_operand() {
@@ -622,6 +663,16 @@ std::optional<json::object> ConditionReader::single_operand() {
   const std::string n = peek();
   if (!length && is_number(n)) {
     ++i_;
+    // "close > the prior 55 highs": above every one of them is above the highest of them, and below the
+    // prior lows below the lowest. The other way round they name no such value.
+    if (in(peek(), {"highs", "lows"}) && i_ >= 2 && in(t_[i_ - 2], {"prior", "previous", "prev", "last"})) {
+      const bool highs = peek() == "highs";
+      if (!comparing_op_ || !(highs ? in(*comparing_op_, {"above", "crosses_above"}) : in(*comparing_op_, {"below", "crosses_below"})))
+        fail("the prior " + n + " " + peek() + " are " + n + " values: compare with the " + (highs ? "highest" : "lowest") +
+             " of them, e.g. 'the close is " + (highs ? "above the " + n + "-day high'" : "below the " + n + "-day low'"));
+      ++i_;
+      return json::object{{"indicator", highs ? "highest_high" : "lowest_low"}, {"period", whole(std::stod(n), "breakout length")}};
+    }
     // "20 EMA", "200sma", "9ema": a length written straight before the name.
     if (in(peek(), {"sma", "ema", "ma", "rsi", "atr", "moving", "simple", "exponential"})) {
       length = whole(std::stod(n), "length");
@@ -1189,6 +1240,13 @@ std::optional<std::string> ConditionReader::comparator() {
       return "crosses_below";
     }
   }
+  // "the close comes in above the 20-day high", "settles below the band": where the bar ends, a state
+  // like any close.
+  if (in(verb, {"comes", "come", "coming", "came"}) && next == "in" && (in(peek(2), {"above", "over"}) || down_word(peek(2))))
+    i_ += 2;
+  else if (in(verb, {"settles", "settle", "settled", "settling", "finishes", "finish", "finished", "finishing"}) &&
+           (in(next, {"above", "over"}) || down_word(next)))
+    ++i_;
   // States: "closes above", "is higher than", "over", "<".
   if (in(verb, {"closes", "close", "closing", "closed", "stays", "sits", "holds"})) ++i_;
   // "closes back below the middle band": a close on the other side again, a state like any close.
@@ -1542,6 +1600,7 @@ json::array ConditionReader::read() {
   skip_fillers();
   if (i_ >= end_) fail("a condition is missing");
   while (true) {
+    const std::size_t read_before = all.size();
     read_conditions(all);
     if (wick_) {
       // The wick's cross, read before "it", is the state at the bar's close.
@@ -1550,6 +1609,7 @@ json::array ConditionReader::read() {
       if (ref_.last_cross == wick_) ref_.last_cross.reset();
       wick_.reset();
     }
+    said_again_in_parentheses(all, read_before);
     skip_fillers();
     if (i_ >= end_) break;
     if (peek() == "," && in(peek(1), {"and", "or"})) ++i_;

@@ -114,7 +114,9 @@ class ConditionReader {
   bool condition_ends(std::size_t ahead) const;
   std::vector<double> band_numbers_in_a_row();
   std::optional<double> band_width_alone();
+  void width_unit();
   void said_again_in_parentheses(const boost::json::object& value);
+  void said_again_in_parentheses(const boost::json::array& all, std::size_t from);
   std::optional<int> shift_after();
   std::optional<int> close_before();
 };

@@ -21,7 +21,7 @@ std::string upper(std::string word) {
 const std::set<std::string>& not_tickers() {
   static const std::set<std::string> words{
       "A", "I", "AND", "OR", "IF", "THE", "WHEN", "BUY", "SELL", "LONG", "SHORT", "EXIT", "ENTRY", "ENTER",
-      "STOP", "LOSS", "TP", "SL", "TS", "SMA", "EMA", "MA", "RSI", "MACD", "ATR", "BB", "BOLL", "USD", "EUR",
+      "STOP", "LOSS", "TP", "SL", "TS", "SMA", "EMA", "MA", "DMA", "RSI", "MACD", "ATR", "BB", "BOLL", "USD", "EUR",
       "ETF", "RTH", "PNL", "P", "L", "OHLC", "OHLCV", "VWAP", "ON", "AT", "OF", "TO", "IN", "IS", "BE", "MY",
       "NOT", "NO", "ALL", "UP", "DOWN", "HIGH", "LOW", "OPEN", "CLOSE", "PRICE", "DAY", "NYSE", "NASDAQ",
       "AMEX", "ARCA", "SMART", "IBKR", "TWS", "US", "UK", "EU", "CEO", "EPS", "PE", "AM", "PM", "UTC", "EST",

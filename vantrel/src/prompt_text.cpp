@@ -50,11 +50,12 @@ int read_number_words(const std::string& words) {
 }
 
 // "long on MACD hist turning positive (12/26/9)", "when hist turns positive (macd
-// 12 26 9)": three lengths in parentheses a few words after a MACD part are its
-// lengths, written where the reader takes them: "macd (12, 26, 9) hist ...".
+// 12 26 9)", "hist > 0 on MACD 12/26/9": three lengths in parentheses, or said of the
+// MACD with "on", a few words after a MACD part are its lengths, written where the
+// reader takes them: "macd (12, 26, 9) hist ...".
 std::string macd_lengths_after(const std::string& text) {
   static const std::regex after(
-      R"(\b(macd(?:\s+(?:hist(?:ogram)?|line|signal(?:\s+line)?))?|hist(?:ogram)?)\b((?:\s+(?!macd\b)[a-z]+){1,5}?)\s*\(\s*(?:macd\s+)?(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*\))");
+      R"(\b(macd(?:\s+(?:hist(?:ogram)?|line|signal(?:\s+line)?))?|hist(?:ogram)?)\b((?:\s+(?!macd\b)[a-z]+|\s*[<>]=?|\s*-?\d+(?:\.\d+)?){1,5}?)(?:\s*\(\s*(?:macd\s+)?(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*\)|\s+(?:on|of|for)\s+(?:the\s+)?macd\s*(?:\(\s*(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*\)|(\d+)\s*(?:[,/]\s*|\s+)(\d+)\s*(?:[,/]\s*|\s+)(\d+)(?!\s*[,/]?\s*\d|\.\d))))");
   if (text.find("macd") == std::string::npos && text.find("hist") == std::string::npos) return text;
   std::string out;
   std::size_t last = 0;
@@ -62,8 +63,9 @@ std::string macd_lengths_after(const std::string& text) {
     const std::smatch& m = *it;
     std::string part = m[1].str();
     if (part.rfind("macd", 0) == 0) part.erase(0, 4);
-    out += text.substr(last, static_cast<std::size_t>(m.position(0)) - last) + "macd (" + m[3].str() + ", " +
-           m[4].str() + ", " + m[5].str() + ") " + part + m[2].str();
+    const int g = m[3].matched ? 3 : m[6].matched ? 6 : 9;  // the lengths in parentheses, or said with "on"
+    out += text.substr(last, static_cast<std::size_t>(m.position(0)) - last) + "macd (" + m[g].str() + ", " +
+           m[g + 1].str() + ", " + m[g + 2].str() + ") " + part + m[2].str();
     last = static_cast<std::size_t>(m.position(0) + m.length(0));
   }
   return out + text.substr(last);
@@ -332,6 +334,11 @@ std::string normalized_text(std::string text) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::string(to).size()))
       text.replace(at, std::string(from).size(), to);
   static const std::vector<std::pair<std::regex, std::string>> shorthand{
+      // "50sma", "200dma": a length written against its average's name, set apart as most write it.
+      {std::regex(R"(\b(\d+)(sma|ema|dma|ma|smas|emas|dmas|mas)\b)"), "$1 $2"},
+      // "above the 52-week high, meaning the highest high of the prior 52 weeks,": a value said again in
+      // other words is said again in parentheses, where the reader checks that it is the same value.
+      {std::regex(R"(\s*,\s*(?:meaning|i\.e\.?|that\s+is)\s*,?\s+((?:the|its)\s+(?:(?!(?:is|are|was|were|be|crosses|cross|crossed|above|below|over|under|than|when|if|and|or|then|goes|falls|rises|drops|closes|gets|not)\b)[a-z0-9'-]+\s+){0,7}?(?:highs?|lows?|smas?|emas?|average|band|line|close|rsi|macd|days?|weeks?|bars?|months?|sessions?))(?=\s*(?:[,.;]|$)))"), " ($1)"},
       // "1 $ / trade", "2 $ comms": the sign after the amount, as some write it.
       {std::regex(R"(\b(\d+(?:\.\d+)?)\s*\$)"), "$$$1"},
       {std::regex(R"(\$(\d+(?:\.\d+)?)\s*/\s*(trade|order|side)\b)"), "$$$1 per $2"},
@@ -346,6 +353,10 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b((?:cross(?:es|ed)?|rises?|rose|climbs?|climbed|goes|went|moves?|moved|gets|got|pushes|pushed|breaks|broke)\s+(?:above|over|up)(?:\s+(?!from\b)[a-z0-9.()-]+){1,4}?)\s+from\s+below\b)"), "$1"},
       // "crosses above again", "crosses below 40 again": the cross back, checked as such.
       {std::regex(R"(\b(cross(?:es|ed)?)\s+(above|below|over|under|up|down)\b((?:\s+(?!again\b)[a-z0-9.()-]+){0,4}?)\s+again\b)"), "$1 back $2$3"},
+      // "climbs over the 30-day again", "dips under 30 again": a move through the line, again, is the cross
+      // back over it, checked the same way. A verb with its own way takes only that way.
+      {std::regex(R"(\b(?:rises|rise|rose|climbs|climb|climbed|jumps|jump|jumped|pops|pop|popped|pushes|push|pushed|goes|go|went|gets|get|got|moves|move|moved|comes|come|came)\s+(?:back\s+)?(above|over)\b((?:\s+(?!again\b)[a-z0-9.()-]+){0,4}?)\s+again\b)"), "crosses back $1$2"},
+      {std::regex(R"(\b(?:falls|fall|fell|drops|drop|dropped|dips|dip|dipped|sinks|sink|sank|slips|slip|slipped|goes|go|went|gets|get|got|moves|move|moved|comes|come|came)\s+(?:back\s+)?(below|under|beneath)\b((?:\s+(?!again\b)[a-z0-9.()-]+){0,4}?)\s+again\b)"), "crosses back $1$2"},
       // "goes from negative to positive": a turn positive.
       {std::regex(R"(\b(?:goes|turns|moves|flips|switches|changes|swings|crosses|went|turned|moved|flipped|switched|changed|swung|crossed)\s+from\s+(?:being\s+)?negative\s+to\s+positive\b)"), "turns positive"},
       {std::regex(R"(\b(?:goes|turns|moves|flips|switches|changes|swings|crosses|went|turned|moved|flipped|switched|changed|swung|crossed)\s+from\s+(?:being\s+)?positive\s+to\s+negative\b)"), "turns negative"},
@@ -416,6 +427,11 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\s*&\s*&\s*)"), " and "},
       {std::regex(R"(\s&\s)"), " and "},
       {std::regex(R"(\bmid[- ]band\b)"), " middle band "},
+      // "the 200 dma", "50dma", "dma(20)": a daily moving average is the simple average of that many days
+      // (on other bars, days are no count of bars, and the length is refused as such).
+      {std::regex(R"(\b(\d+)\s*-?\s*dmas?\b|\bdma\s*\(\s*(\d+)\s*\))"), " $1$2 day sma "},
+      // "gets back ovr the middle band": "over" with its vowel dropped, which makes no other word.
+      {std::regex(R"(\bovr\b)"), "over"},
       // "the lower band with settings 20 and 2", "bb using settings of (20, 2.5)": the bands' settings, named so.
       {std::regex(R"(\b(band|bb)\s*,?\s*(?:with|using)\s+(?:the\s+)?(?:settings?|params?|parameters?)\s*(?:of\s+|:\s*)?\(?\s*(\d+)\s*(?:,|/|and)\s*(\d+(?:\.\d+)?)\s*\)?)"), "$1 ($2, $3) "},
       // "the lower band (the usual 20-period, 2 standard deviation one)": the bands' settings, called usual.
@@ -443,7 +459,8 @@ std::string normalized_text(std::string text) {
       // "The MACD settings are 12, 26 and 9": the MACD's lengths, for every later mention.
       {std::regex(R"(\b(?:the\s+|my\s+)?macd\s+(?:(?:with|using|on)\s+(?:the\s+)?)?(?:(?:standard|default|usual|normal)\s+)?(?:settings?|lengths?|parameters?|params|periods?|inputs?)\s*(?:are|is|:|=|of)?\s*\(?\s*(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)\s*\)?)"), " macd ($1, $2, $3) "},
       // "the MACD, using 5, 35 and 5, crosses ...", "a MACD with 5, 35, 5 settings": its three lengths.
-      {std::regex(R"(\bmacd\s*,?\s*(?:with|using)\s+(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)(?:\s+(?:settings?|lengths?|parameters?|params|inputs?))?\s*(?:,(?=\s*(?:crosses|is|turns|goes|rises|falls|drops|moves|gets)\b))?)"), " macd ($1, $2, $3) "},
+      // "the MACD line with 12, 26, 9 settings crosses ...": the lengths after the part named, the same.
+      {std::regex(R"(\bmacd(\s+(?:line|signal(?:\s+line)?|hist(?:ogram)?))?\s*,?\s*(?:with|using)\s+(\d+)\s*[,/]\s*(\d+)\s*(?:[,/]\s*|,?\s*and\s+)(\d+)(?:\s+(?:settings?|lengths?|parameters?|params|inputs?))?\s*(?:,(?=\s*(?:crosses|is|turns|goes|rises|falls|drops|moves|gets)\b))?)"), " macd ($2, $3, $4)$1 "},
       // "the lower band, using the standard 20 periods and 2 standard deviations,": the band's settings.
       // "with a 20-period, 2 standard deviation setting", "using a 20-day period and 2.5 standard deviations".
       {std::regex(R"(\b(band|bb)\s*,?\s*(?:using|with)\s+(?:the\s+|a\s+)?(?:standard\s+|default\s+|usual\s+)?(\d+)[- ]?(?:periods?|bars?|days?)(?:\s+(?:periods?|lookback|look[- ]back|window|length))?(?:\s*,\s*|\s+and\s+)(\d+(?:\.\d+)?)[- ]?(?:standard\s+deviations?|std|sd)(?:\s+settings?)?\b\s*,?)"), "$1 ($2, $3) "},
