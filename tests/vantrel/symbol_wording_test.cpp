@@ -45,6 +45,9 @@ const SymbolWritten symbols_written[] = {
     {"ok so xlf daily buy when close crosses above the 20 day sma sell when it crosses below it", "XLF", "1 day"},
     {"hey all, pls test: dis 4h buy rsi(14) < 30, sell rsi(14) > 60", "DIS", "4 hours"},
     {"uber 30s long ema 5 x above ema 13, ema 5 x below ema 13 out", "UBER", "30 secs"},
+    // An English word shouted in capitals, or talk's acronym, is no second ticker.
+    {"Buy AMD when RSI(14) crosses above 40 WHILE the close is above the 200 SMA, sell when RSI(14) > 70.", "AMD", "1 day"},
+    {"META daily, EV positive I hope: buy when RSI(14) < 30, sell when RSI(14) > 70.", "META", "1 day"},
     // A futures root after a verb of trading.
     {"short nq on the 5 minute when rsi(14) > 75, cover rsi(14) < 50", "NQ", "5 mins"},
     {"qqq h4 long when close > ema 50, out when close < ema 50", "QQQ", "4 hours"},

@@ -30,8 +30,12 @@ const std::set<std::string>& not_tickers() {
       // Chat's acronyms: "TIA", "NFA", "IMO".
       "TIA", "THX", "TY", "FYI", "BTW", "IMO", "IMHO", "TBH", "LOL", "NFA", "DYOR", "ASAP", "PLS", "PLZ", "YOLO",
       "FOMO", "ATH", "IIRC", "AFAIK",
+      // Words shouted in a rule ("RSI crossing 40 WHILE the 50 sma is above ..."), and talk's acronyms:
+      // technical analysis, crypto Twitter, expected value, a depositary receipt.
+      "WHILE", "THEN", "ONLY", "BUT", "AFTER", "BEFORE", "ABOVE", "BELOW", "OVER", "UNDER", "BOTH", "EITHER",
+      "TA", "CT", "EV", "ADR", "ADRS",
       // Markets and exchanges a trader comes from: "I come from FX", "a retired CBOT local".
-      "FX", "FOREX", "CBOT", "NYMEX", "COMEX"};
+      "FX", "FOREX", "CBOT", "NYMEX", "COMEX", "FTX", "BINANCE"};
   return words;
 }
 
