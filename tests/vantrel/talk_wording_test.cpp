@@ -129,6 +129,54 @@ INSTANTIATE_TEST_SUITE_P(GlossesAndPurposes, RefusedWording, testing::ValuesIn(g
 
 #define GAP_FADE "NVDA: short when the open > yesterday's close and the close < the open"
 
+#define BAND_RULE "Buy HD when the close is below the lower Bollinger band (20, 2), sell when the close is above the middle band."
+
+const Talk values_and_wishes[] = {
+    // A value the writer watches, trades around or sees the price turn at, which the rules name again.
+    {"As a swing trader I mostly follow the price relative to the 50-day SMA on KO. Buy KO when the close crosses above "
+     "the 50-day SMA, sell when it crosses below.",
+     "Buy KO when the close crosses above the 50-day SMA, sell when it crosses below."},
+    {"I've been trading Home Depot off its Bollinger bands (20, 2). " BAND_RULE, BAND_RULE},
+    {"I have been following it for years, and the thing I noticed is that it rebounds from the lower Bollinger band. " BAND_RULE,
+     BAND_RULE},
+    // Settings the writer likes, used by the rules, and praise of a value with the markets it is praised on.
+    {"I've been tinkering with MACD parameters and I prefer 5/35/5 better than the defaults. Buy QQQ when the MACD line "
+     "crosses above the signal line, sell when it crosses below.",
+     "Buy QQQ when the MACD (5, 35, 5) line crosses above the signal line, sell when it crosses below."},
+    {"My cousin says the 3-period RSI works really well on index funds. Buy QQQ when RSI(3) < 10, sell when RSI(3) > 80.",
+     "Buy QQQ when RSI(3) < 10, sell when RSI(3) > 80."},
+    // A wish that carries the rules, and the length of a value said between commas.
+    {"I want to know how Walmart would have done if we had bought WMT every time the RSI, 10 days, dropped under 25 and "
+     "had sold it when it rose over 65.",
+     "Buy WMT when RSI(10) drops under 25 and sell when RSI(10) rises over 65."},
+    {"Could you show me what buying IWM on a golden cross and selling on a death cross would have done?",
+     "Buy IWM on a golden cross and sell on a death cross."},
+    {"I keep hearing about the 'death cross' on the business channels. Short IWM on a death cross, cover on a golden cross.",
+     "Short IWM on a death cross, cover on a golden cross."},
+};
+INSTANTIATE_TEST_SUITE_P(ValuesAndWishes, ReadsLikeThePlainWords, testing::ValuesIn(values_and_wishes));
+
+const char* const values_and_wishes_that_say_more[] = {
+    // A value watched or traded around that no rule names, or with other settings than the rules'.
+    "As a swing trader I mostly follow the price relative to the 20-day SMA on KO. Buy KO when the close crosses above the "
+    "50-day SMA, sell when it crosses below.",
+    "I've been trading Home Depot off its Bollinger bands (20, 3). " BAND_RULE,
+    "I have been following it for years, and the thing I noticed is that it rebounds from the lower Bollinger band when "
+    "RSI(14) is under 30. " BAND_RULE,
+    "I've been trading Home Depot off its Bollinger bands (20, 2). Buy HD when RSI(14) < 30, sell when RSI(14) > 70.",
+    // Settings or a value praised that the rules do not use; a market praised is no symbol.
+    "I've been tinkering with MACD parameters and I prefer 5/35/5. Buy QQQ when RSI(14) < 30, sell when RSI(14) > 70.",
+    "My cousin says the 2-period RSI works really well on index funds. Buy QQQ when RSI(3) < 10, sell when RSI(3) > 80.",
+    "My cousin says the 3-period RSI is great for the S&P. Buy when RSI(3) < 10, sell when RSI(3) > 80.",
+    // A wish over a span other than the year every backtest runs over, a wish with no way out.
+    "I want to know how Walmart would have done over the last 5 years if I had bought WMT when RSI(10) < 25 and sold it "
+    "when RSI(10) > 65.",
+    "I want to know how Walmart would have done if I had bought WMT when RSI(10) < 25.",
+    // A named cross heard about that no rule uses.
+    "I keep hearing about the death cross on the business channels. Buy IWM when RSI(14) < 30, sell when RSI(14) > 70.",
+};
+INSTANTIATE_TEST_SUITE_P(ValuesAndWishes, RefusedWording, testing::ValuesIn(values_and_wishes_that_say_more));
+
 const Talk labels[] = {
     // The state or style of the rule just written, named in parentheses or glossed with "like when".
     {"Buy KO when RSI(14) falls under 25 (deeply oversold zone), sell when RSI(14) > 70.",

@@ -145,6 +145,43 @@ std::string without_pattern_names(const std::string& text) {
   return out + text.substr(last);
 }
 
+// "I mostly watch price against the 20-day EMA on", "I've been trading Disney around its Bollinger Bands
+// (20, 2)", "the pattern I keep seeing is that it bounces off the lower Bollinger band": a value the writer
+// watches, trades around or sees the price turn at. It stays, as a name, only when a rule after it names
+// it again; otherwise the words stay, and are refused.
+std::string values_talked_about(const std::string& text) {
+  if (text.find(" i") == std::string::npos && text.rfind("i", 0) != 0) return text;
+  static const std::string value =
+      R"((?:the\s+|its\s+|a\s+)?((?:(lower|upper|middle)\s+)?(?:\d+\s*-?\s*(?:day|week|period|bar|hour)s?\s+)?(ema|sma|ma|moving\s+average|bollinger\s+bands?|bollinger|bb|bands?|rsi|macd)(?:\s*\(\s*\d+(?:\.\d+)?(?:\s*,\s*\d+(?:\.\d+)?){0,2}\s*\))?))";
+  static const std::regex talked(
+      R"(\b(?:as\s+an?\s+(?:[a-z-]+\s+){0,2}?(?:trader|investor)\s*,?\s*)?i\s+(?:mostly\s+|usually\s+|mainly\s+|just\s+|always\s+)?(?:watch|follow|track|eyeball)\s+(?:the\s+)?(?:price|close|stock|chart)\s+(?:against|relative\s+to|versus|vs|around)\s+)" +
+      value +
+      R"((?:\s+(?:on|in|for)\b)?|\bi(?:'ve|\s+have)\s+been\s+(?:swing\s+)?trading\s+(?:[a-z&']+\s+){0,3}?(?:around|off(?:\s+of)?|with|using)\s+)" +
+      value +
+      R"(|\b(?:and\s+)?the\s+(?:pattern|thing)\s+i\s+(?:keep\s+seeing|kept\s+seeing|see|noticed|'ve\s+noticed|keep\s+noticing)\s+is\s+(?:that\s+)?it\s+(?:bounces|bounced|rebounds|reverses|turns)\s+(?:off|at|from)\s+)" +
+      value);
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), talked); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    std::size_t g = 1;
+    while (g < 9 && !m[g].matched) g += 3;
+    const std::string output = m[g + 1].str(), indicator = m[g + 2].str();
+    const std::string after = text.substr(static_cast<std::size_t>(m.position(0) + m.length(0)));
+    std::string again;
+    if (indicator.rfind("b", 0) == 0) again = R"(\b(?:band|bands|bollinger|bb)\b)";
+    else if (in(indicator, {"ema", "rsi", "macd"})) again = "\\b" + indicator + "\\b";
+    else again = R"(\b(?:sma|ma|moving\s+average|average)\b)";
+    if (!output.empty()) again = "\\b" + output + R"(\s+(?:bollinger\s+)?(?:band|bands|bb)\b)";
+    if (!std::regex_search(after, std::regex(again))) continue;
+    // Settings named ("its Bollinger Bands (20, 2)") stay as a name, for the rules that use them.
+    const bool settings = std::any_of(m[g].first, m[g].second, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    out += text.substr(last, static_cast<std::size_t>(m.position(0)) - last) + " " + (settings ? m[g].str() : "") + " . ";
+    last = static_cast<std::size_t>(m.position(0) + m.length(0));
+  }
+  return out + text.substr(last);
+}
+
 }  // namespace
 
 std::string talk_cut_down(std::string text) {
@@ -213,12 +250,32 @@ std::string talk_cut_down(std::string text) {
       {std::regex(R"((?:\bi\s+know\s*,?\s*)?\bthe\s+(?:stop|target)\s+is\s+(?:(?:a\s+bit|pretty|very|quite|too)\s+)?(?:tight|wide|loose|small|big|aggressive|generous)(?=\s*(?:[.,;!]|$)))"), " "},
       // "which is roughly the 200-day": an approximate restatement of the value just named.
       {std::regex(R"(,?\s*\bwhich\s+is\s+(?:roughly|about|approximately|around|basically|more\s+or\s+less|close\s+to|similar\s+to)\s+(?:the\s+|a\s+)?\d+[- ]?(?:day|week|month|bar|period|hour)s?(?:\s+(?:sma|ema|moving\s+average|average|ma|line))?\b)"), " "},
+      // "every time the weekly RSI, 14 weeks, fell below 35": the length said between commas.
+      {std::regex(R"(\b(rsi|atr)\s*,\s*(\d+)\s*-?\s*(day|week|hour|period|bar)s?\s*,)"), " $2 $3 $1 "},
+      // "I've been watching Microsoft for a while": how long the writer has looked, with no value in it.
+      {std::regex(R"(\b(?:so\s+)?i(?:'ve|\s+have)\s+been\s+(?:watching|following|tracking)\s+(?:(?!(?:rsi|macd|sma|ema|ma|close|price|high|low|above|below|over|under|band|bands|bollinger|atr|cross(?:es|ing)?)\b)[a-z&']+\s+){0,3}?for\s+(?:a\s+while|years|a\s+long\s+time|ages|some\s+time|months|a\s+few\s+(?:weeks|months|years))\b)"), " "},
+      // "I've been playing with MACD settings and I like 8, 21, 5": the settings the writer likes, which
+      // stay as a name that some rule must use. "better than the default" says nothing more.
+      {std::regex(R"(\b(?:so+\s+)?i(?:'ve|\s+have)?\s*(?:been\s+)?(?:playing|experimenting|messing|fiddling|tinkering)\s+(?:around\s+)?with\s+(?:the\s+)?(macd|rsi|bollinger\s+bands?|bb)\s+(?:settings|parameters|params|lengths|inputs)\s*,?\s*and\s+i\s+(?:really\s+)?(?:like|prefer|settled\s+on|went\s+with|found)\s+(\d+(?:\s*[,/]\s*\d+(?:\.\d+)?){1,2})\b)"), " $1 ($2) "},
+      {std::regex(R"(\s+better\s+than\s+(?:the\s+)?(?:default|defaults|standard|usual)(?:\s+(?:settings|ones|values|lengths|parameters|params))?(?=\s*[.,;!?]|$))"), " "},
+      // "the 2-period RSI is great for the S&P", "works well on futures": praise of a value or an idea, and
+      // the markets it is praised on (the symbol comes from the rules).
+      {std::regex(R"(\b(is|are|works?|worked)\s+((?:really\s+|very\s+|so\s+|super\s+|pretty\s+)?(?:great|good|amazing|awesome|the\s+best|reliable|solid|useful|powerful|underrated|popular|well))\s+(?:for|on|with|in)\s+(?:the\s+)?(?:s\s*&\s*p(?:\s*500)?|stocks|indexes|indices|index\s+funds|etfs|large\s+caps|small\s+caps|the\s+market|markets|equities|futures|commodities)(?=\s*[.,;!?]|\s+and\b|$))"), "$1 $2"},
+      // "I'd like to see how Procter & Gamble would have done if I had bought it every time ...": a wish that
+      // carries the rule, which is read as written.
+      {std::regex(R"(\b(?:i'd\s+like\s+to\s+(?:see|know)|i\s+would\s+like\s+to\s+(?:see|know)|i\s+want\s+to\s+(?:see|know)|(?:can|could)\s+you\s+(?:show|tell)\s+me|show\s+me|i\s+wonder)\s+(?:how|what)\s+(?:(?!(?:on|in|over|since|during|from|daily|weekly|hourly|bars?|chart)\b)[a-z&'()]+\s+){0,6}?would\s+have\s+(?:done|performed|returned|made)\s+if\s+(?:i|we|you)\s+(?:had\s+)?bought\b)"), " buy "},
+      // "can you show me what buying Coca-Cola on a golden cross and selling on a death cross would have done":
+      // the rules, asked about.
+      {std::regex(R"(\b(?:(?:can|could)\s+you\s+(?:show|tell)\s+me|show\s+me|i'd\s+like\s+to\s+(?:see|know)|i\s+want\s+to\s+(?:see|know)|i\s+wonder)\s+(?:what|how)\s+((?:buying|shorting)\b[^.;!?]*?)\s+would\s+have\s+(?:done|performed|returned|made)\b)"), " $1 "},
+      // "... if I had bought it every time X and sold it when Y": the past of the wish, made present.
+      {std::regex(R"(\b(buy\s+[^.;!?]*?\band\s+)(?:had\s+)?sold\b)"), "$1sell"},
   };
   for (const auto& [pattern, replacement] : after_pattern_names) text = std::regex_replace(text, pattern, replacement);
+  text = values_talked_about(text);
   // "I was reading about the golden cross and I want to test it on", "here's a golden cross variation
   // on": a pattern talked about is dropped only when a rule names it too.
   static const std::regex read_about(
-      R"(\b(?:(?:so\s+)?i\s+(?:was|have\s+been)\s+reading|i've\s+been\s+reading|i've\s+read|i\s+read|i've\s+heard|i\s+heard|here's|here\s+is)\s+(?:a\s+lot\s+)?(?:about\s+)?(?:the\s+|a\s+)?(golden|death)\s+cross(?:es|ing)?(?:\s+(?:variation|version|twist|idea|strategy|test))?(?:\s+and\s+(?:i\s+)?(?:want|wanted|would\s+like|'d\s+like)\s+to\s+(?:test|try|see\s+if)\s+(?:it|them)(?:\s+works?)?)?(?:\s+on(?:\s+the)?)?\b)");
+      R"(\b(?:(?:so\s+)?i\s+(?:was|have\s+been)\s+reading|i've\s+been\s+reading|i've\s+read|i\s+read|i've\s+heard|i\s+heard|i\s+keep\s+hearing|i've\s+been\s+hearing|(?:he|she|they|someone|somebody|a\s+friend|my\s+[a-z-]+)\s+showed\s+me|here's|here\s+is)\s+(?:a\s+lot\s+)?(?:about\s+)?(?:the\s+|a\s+)?["']?(golden|death)\s+cross(?:es|ing)?["']?(?:\s+(?:variation|version|twist|idea|strategy|test|thing))?(?:\s+(?:on|from)\s+(?:the\s+)?(?:financial\s+|business\s+)?(?:channels|tv|news|youtube|podcasts|radio|shows|forums))?(?:\s+and\s+(?:i\s+)?(?:want|wanted|would\s+like|'d\s+like|i'd\s+like)\s+to\s+(?:test|try|see\s+if|see\s+how)\s+(?:it|them)(?:\s+works?|\s+would\s+have\s+(?:done|performed))?)?(?:\s+on(?:\s+the)?)?\b)");
   std::string out;
   std::size_t last = 0;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), read_about); it != std::sregex_iterator(); ++it) {
