@@ -54,6 +54,14 @@ const Wording roles_in_chat[] = {
     {"ko: in on rsi(2) < 10 out on rsi(2) > 70", "KO: buy when RSI(2) < 10, sell when RSI(2) > 70."},
     {"hd weekly. in on close > 30 ema out on close < 30 ema",
      "HD weekly: buy when close > 30 EMA, sell when close < 30 EMA."},
+    // "out" with its bare comparison: past the line of the rule before; with a line of its own, past that one.
+    {"WMT: long if close > 40 ema, out below.", "WMT: buy when close > 40 EMA, sell when close < 40 EMA."},
+    {"WMT: short if close < 40 ema; out above it", "WMT: short when close < 40 EMA, cover when close > 40 EMA."},
+    {"WMT: long if close > 40 ema, out below the 100 ema. 3% stop",
+     "WMT: buy when close > 40 EMA, sell when close < 100 EMA. Stop 3%."},
+    // "either" before alternatives joined by "or".
+    {"QQQ: long on either rsi(3) < 10 or close < lower bb. exit close > sma(5)",
+     "QQQ: buy when rsi(3) < 10 or close < lower bb. sell when close > sma(5)."},
     // A side's bias is a condition of every entry of that side.
     {"MSFT: 50 sma > 200 sma = long bias; buy when rsi(14) crosses above 40. sell when rsi(14) > 70.",
      "MSFT: buy when 50 sma > 200 sma and rsi(14) crosses above 40. sell when rsi(14) > 70."},
@@ -79,6 +87,11 @@ const char* const roles_in_chat_unclear[] = {
     "MSFT: 50 sma > 200 sma = long bias; short when rsi(14) crosses below 60. cover after 5 bars.",
     // "in" that is no entry: staying in names no way in.
     "ORCL daily: out when close < 50 SMA, stay in when close > 50 SMA.",
+    // The bare comparison after a rule of two conditions: past which line?
+    "WMT: long if close > 40 ema and rsi(14) > 50, out below.",
+    "WMT: long if close > 40 ema and rsi(14) > 50, sell when below.",
+    // "either" with no second alternative.
+    "QQQ: long on either rsi(3) < 10. exit close > sma(5)",
     // "in on" with no rule of its own, or inside a sentence that is no rule.
     "DIA in on golden cross out on",
     "DIA: I'm all in on golden cross out on death cross",
@@ -140,6 +153,10 @@ const Wording rules_said_around[] = {
      "AAPL: buy when " GOLDEN ", sell when the close is below the 50-day SMA."},
     {"AAPL: buy the golden cross. Sell when RSI(14) > 75 rather than on the death cross.",
      "AAPL: buy when " GOLDEN ", sell when RSI(14) > 75."},
+    // The entry and the exit named as nouns, the entry's side said with it.
+    {"I trade VALE daily. The entry is short when the close is below the 30 EMA and the 30 EMA is below the 60 EMA. "
+     "The exit is when the close is above the 30 EMA.",
+     "VALE: short when close < 30 EMA and 30 EMA < 60 EMA. Cover when close > 30 EMA."},
     // A condition waited for, named as the whole entry by the sentence after it.
     {"NVDA: I wait for the 10 EMA to cross above the 30 EMA. That's the entire entry. Sell after 15 bars.",
      "NVDA: buy when the 10 EMA crosses above the 30 EMA. Sell after 15 bars."},

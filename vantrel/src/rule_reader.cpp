@@ -147,6 +147,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   }
   if (w == "out" && !in(prev, {"breaks", "break", "breaking", "me", "us", "of"}) && !in(at(1), {"of", "above", "below"}))
     return match(Role::exit, 1);
+  // "long if close > 30 ema, out below the 50 ema", "..., out below": "out" opening a rule, with its comparison.
+  if (w == "out" && in(at(1), {"above", "below"}) && (i == 0 || in(prev, {",", ";", ".", ":", "and", "then", "->"})))
+    return match(Role::exit, 1);
   // "long above 100 sma out below 100 sma": "out", right after the rule before, with its condition.
   if (w == "out" && in(at(1), {"above", "below"}) && i > 0 && (is_number(prev) || in(prev, {")", "sma", "ema", "ma", "band", "high", "low"})))
     return match(Role::exit, 1);
@@ -190,6 +193,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     return match(Role::short_entry, 1);
   }
   if (in(w, {"enter", "entry", "entries", "entering"})) {
+    // "the entry is long when ...": the entry, its side said with it.
+    if (w == "entry" && at(1) == "is" && in(at(2), {"long", "short"}))
+      return RoleMatch{at(2) == "long" ? Role::long_entry : Role::short_entry, i, 3};
     if (w == "entry" && in(at(1), {"is", "rule"})) return RoleMatch{Role::entry, i, 2};
     if (w == "entry" && copula(1) == 2) return RoleMatch{Role::entry, i, 3};
     return match(Role::entry, 1);
@@ -823,6 +829,11 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       };
       const bool if_after = after_from < a1 && in(t[after_from], {"if", "when", "while", "only"});
       while (after_from < a1 && strippable(after_from, a1)) ++after_from;
+      // "long on either A or B": the "or" says it.
+      if (after_from < a1 && t[after_from] == "either" &&
+          std::find(t.begin() + static_cast<std::ptrdiff_t>(after_from), t.begin() + static_cast<std::ptrdiff_t>(a1), "or") !=
+              t.begin() + static_cast<std::ptrdiff_t>(a1))
+        ++after_from;
       while (a1 > after_from && trailing_connector(t, a1 - 1, after_from)) --a1;
       // "xom short: close < 20d low -> short": the role said again at the end.
       for (std::size_t p = after_from; p < a1; ++p) {
@@ -878,6 +889,11 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           from = std::max(from, k + (only ? 2 : 3));
         }
       }
+      // "long if close > 30 ema, out below": the comparison alone takes both sides from the rule before,
+      // which must have one condition to take them from.
+      if (to > from && to <= from + 2 && in(t[from], {"above", "below", "under", "over"}) &&
+          (to == from + 1 || in(t[from + 1], {"it", "that", "there"})) && referents.last_rule_conditions > 1)
+        refuse_words(t, c.begin, c.end, "past which line? The rule before compares more than one: name it");
       // "I want to short SPY using Bollinger Bands": a verb and a topic, no condition.
       // "exit at the middle band" is no topic: a line to reach, read or refused.
       const bool at_a_line = !words_before && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(role.at + role.length), t.begin() + static_cast<std::ptrdiff_t>(from),
