@@ -160,6 +160,15 @@ const Wording rules_said_around[] = {
     // A condition waited for, named as the whole entry by the sentence after it.
     {"NVDA: I wait for the 10 EMA to cross above the 30 EMA. That's the entire entry. Sell after 15 bars.",
      "NVDA: buy when the 10 EMA crosses above the 30 EMA. Sell after 15 bars."},
+    // A condition told first, then the role that takes it: "when that happens", "on that".
+    {"I've seen that on TSLA when RSI(7) climbs above 85 it tends to drop for a few days. I want to short when that "
+     "happens and cover after 4 days.",
+     "TSLA: short when RSI(7) crosses above 85. Cover after 4 days."},
+    {"TSLA: when the close is under the lower band and RSI(14) < 25, it usually rebounds. I'd test buying on that, "
+     "holding 5 bars.",
+     "TSLA: buy when the close is below the lower band and RSI(14) < 25. Hold for 5 bars."},
+    {"TSLA: if the MACD histogram turns positive, it tends to keep rising. Once that happens I buy; I sell after 10 days.",
+     "TSLA: buy when the MACD histogram crosses above 0. Sell after 10 days."},
     // Two rules of chat, the second opening with "out" after the first's value.
     {"eem daily long above 100sma out below 100sma", "EEM: buy when close > 100 sma, sell when close < 100 sma."},
     {"eem daily short below 50 ema out above 50 ema", "EEM: short when close < 50 ema, cover when close > 50 ema."},
@@ -178,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsLikeThePlainWords, testing::Value
 const char* const rules_said_around_unclear[] = {
     // Named as the entry with no condition before it.
     "NVDA: That's the whole entry. Sell after 15 bars.",
+    // "When that happens" with no condition before it that no role took.
+    "TSLA: buy when RSI(14) < 30. Sell when that happens.",
+    "TSLA: I short when that happens. Cover after 3 days.",
     // A signal beside another entry: which is the entry?
     "XLF: The signal is the death cross. Buy when RSI(14) < 30. Sell after 10 bars.",
     // The idea is not the rule written.

@@ -221,7 +221,7 @@ bool connector(const std::string& w) {
                 "be", ",", "of", "$", "bars", "bar", "candles", "chart", "timeframe", "using", "use", "with", "dips",
                 "dip", "scalp", "scalping", "setup", "idea", "plan", "system", "it", "them", "or", "while",
                 "basically", "really", "simply", "usually", "always", "generally", "typically", "actually",
-                "honestly", "wanna", "see", "what", "happens", "let's", "lets", "let", "me", "try", "trying",
+                "honestly", "wanna", "see", "what", "happens", "happends", "let's", "lets", "let", "me", "try", "trying",
                 "testing", "run", "this", "that", "here's", "how", "does", "works", "work", "could", "love",
                 "prefer", "think", "guess", "well", "ok", "okay", "alright", "now", "first", "pretty", "simple",
                 "old", "school", "rules", "approach", "strategy", "for", "in", "i've", "heard", "read", "weakness",
@@ -468,6 +468,7 @@ struct ReadClause {
   std::string side;            // "only short while ...": the side an only-entry's verb names, or ""
   bool bare = false;           // a condition alone, no word before it
   bool signal = false;         // "the signal is ...": an entry only when no other is written
+  bool refers_back = false;    // "short when that happens", "buying on that": the condition said just before
 };
 
 bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
@@ -632,6 +633,18 @@ std::size_t neither_hit(const Tokens& t, std::size_t from, std::size_t to) {
     ++k;
   }
   return k;
+}
+
+// "when that happens", "once this happens", "on that", "on that signal": the words that give a role the
+// condition said just before it, standing in tokens [from, to) among words that say nothing else.
+bool says_when_that_happens(const Tokens& t, std::size_t from, std::size_t to) {
+  for (std::size_t k = from; k + 1 < to; ++k) {
+    if (!in(t[k + 1], {"that", "this", "it"})) continue;
+    const std::string next = k + 2 < to ? t[k + 2] : "";
+    if (in(t[k], {"when", "once", "if", "whenever"}) && in(next, {"happens", "happends", "happen", "occurs", "does"})) return true;
+    if (in(t[k], {"on", "after"}) && t[k + 1] != "it" && (next.empty() || in(next, {"signal", "setup", ",", "."}))) return true;
+  }
+  return false;
 }
 
 // The conditions of an "after X, buy when Y" pair: Y crossing back over the
@@ -898,6 +911,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       // "exit at the middle band" is no topic: a line to reach, read or refused.
       const bool at_a_line = !words_before && std::any_of(t.begin() + static_cast<std::ptrdiff_t>(role.at + role.length), t.begin() + static_cast<std::ptrdiff_t>(from),
                                                          [](const std::string& w) { return in(w, {"at", "on", "near", "to", "into"}); });
+      rc.refers_back = !words_before && !words_after && says_when_that_happens(t, c.begin, c.end);
       if ((!words_before && !words_after) || (is_topic(from, to) && !at_a_line)) from = to = c.end;
       // "I hold for 8 bars and then close it out no matter what": the time exit, said again.
       if (rc.role == Role::exit && settings.contains("exit_after_bars") && !words_before &&
@@ -1203,6 +1217,17 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (rc) read.push_back(std::move(*rc));
   }
 
+  // "When the histogram flips negative it tends to keep falling. I'd like to short when that happens.":
+  // the role takes the condition said just before it, which no role took.
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    if (!read[k].refers_back) continue;
+    const bool said_before = k > 0 && read[k - 1].role == Role::none && read[k - 1].condition && !read[k - 1].after &&
+                             !read[k - 1].further && !read[k - 1].restricts && !read[k - 1].joins;
+    if (!said_before) refuse_words(t, read[k].begin, read[k].end, "when what happens? Say the condition");
+    read[k].condition = std::move(read[k - 1].condition);
+    read.erase(read.begin() + static_cast<std::ptrdiff_t>(k - 1));
+    --k;
+  }
   // Pair conditions and roles that stand in neighbouring clauses of a sentence.
   std::vector<ReadClause> rules, role_only, otherwise, restated;
   // Conditions said before "when both are true" and waiting for it.
