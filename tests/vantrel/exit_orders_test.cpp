@@ -111,6 +111,9 @@ const Orders orders[] = {
     {"I also trail a 2.5% stop behind it", R"({"trailing_stop_pct":2.5})"},
     {"an ATR-based stop at three times the ATR", R"({"stop_loss_atr":3.0})"},
     {"stop 2x ATR, where ATR is the 10 day version rather than the usual 14", R"({"stop_loss_atr":2.0,"atr_period":10.0})"},
+    // The stop said as what each trade risks, in ATRs or percent of the price.
+    {"Risk 2 ATR per position as the stop", R"({"stop_loss_atr":2.0})"},
+    {"I'll risk 1.5% as my stop loss", R"({"stop_loss_pct":1.5})"},
     // Why the order is there, or what it is like, said beside it.
     {"I'd rather not hold it forever if it runs against me, so a 3% stop", R"({"stop_loss_pct":3.0})"},
     {"Stop 0.5%. I know, the stop is tight", R"({"stop_loss_pct":0.5})"},
@@ -235,6 +238,8 @@ TEST(ExitOrders, ARemarkOnHoldingIsNoWayOut) {
 // neither is a stop below the entry. Adding to a winner is no exit order the engine has.
 TEST(ExitOrders, RefusesStopsThatAreNotBelowTheEntry) {
   for (const char* words : {"stop 3% of the account", "a stop loss of 2 percent of my equity", "1% of capital stop",
+                            // Risk said of the account, or without saying it is the stop, sizes by risk.
+                            "risk 1% of the account as a stop", "risk 2 ATR on each trade", "risk 1% per trade with a 3% stop",
                             "a 2% stop from the high", "stop 3% off the peak", "Pyramid into winners.",
                             "stop +2%", "target -5%"}) {
     const std::string prompt = rules + words;

@@ -173,6 +173,20 @@ const Phrasing phrasings[] = {
     // What kind of things the writer holds says nothing of the strategy.
     {"I'm retired and mostly hold ETFs", R"({})"},
     {"I just own index funds, but 25k acct", R"({"initial_capital":25000})"},
+    // The money the writer has, said of themselves, loosely or with what it is for; a share of "it" each time.
+    {"we've got like $40,000 to play with", R"({"initial_capital":40000})"},
+    {"I have about 12k in my account", R"({"initial_capital":12000})"},
+    {"I got $9,500.", R"({"initial_capital":9500})"},
+    {"we have $60,000 and put 50% of it in each trade", R"({"initial_capital":60000,"position_size_pct":50})"},
+    {"Account $50,000; use 40% of it every time", R"({"initial_capital":50000,"position_size_pct":40})"},
+    // No commission, said in words.
+    {"my broker charges nothing for trades", R"({"commission_pct":0})"},
+    {"I pay nothing in fees", R"({"commission_pct":0})"},
+    {"commissions are zero", R"({"commission_pct":0})"},
+    {"comms: 0, slippage 0.02%", R"({"slippage_pct":0.02})"},
+    // The decade the writer started in is neither a bar size nor a span of the test.
+    {"I've been investing since the '90s", R"({})"},
+    {"we started trading back in the 2000s", R"({})"},
     // The side said on its own agrees with the settings_rules.
     {"long only", R"({})"},
     {"Long-only.", R"({})"},
@@ -233,7 +247,16 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             "start 50", "start 50k per trade",
                             // Dollars named for a target or a stop are an exit in dollars, not a cost per trade;
                             // what each trade "risks" of the account sizes by risk.
-                            "tp $300 per trade", "stop at $150 a trade", "size it so each trade risks 0.5% of the account"}) {
+                            "tp $300 per trade", "stop at $150 a trade", "size it so each trade risks 0.5% of the account",
+                            // Money the writer has in something else, or without dollars or thousands; "$5,000"
+                            // is never cut to $5.
+                            "I have $5,000 invested", "I have 15 to play with", "we have $5,000 in bonds",
+                            "I have $5,000 per trade",
+                            // No commission beside a commission; an amount of zero in another unit.
+                            "no commissions, $3 per trade", "my broker charges nothing, commission 0.1%",
+                            "$1 commission. Commissions are zero.", "commission: 0 per share",
+                            // A decade said of the test, not of the writer; seconds as a decade without bars.
+                            "backtest it since the 80s", "test it over the 1990s", "in the 30s"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

@@ -215,6 +215,23 @@ TEST(SymbolWording, ATickerOfTheWritersPastIsNoSecondSymbol) {
   }
 }
 
+// A kind of account marked as the writer's ("my IRA", "a Roth IRA", "the HSA account") is no ticker; the
+// same word that a rule trades is the symbol, and one beside another ticker without such a mark is a second.
+TEST(SymbolWording, AnAccountOfTheWriterIsNoTicker) {
+  const std::pair<const char*, const char*> read[] = {
+      {"This is for my IRA. Buy QQQ when RSI(14) < 30, sell when RSI(14) > 70.", "QQQ"},
+      {"I run this in a ROTH IRA. Buy SCHD when RSI(14) < 30, sell when RSI(14) > 70.", "SCHD"},
+      {"Buy DIA when RSI(14) < 30, sell when RSI(14) > 70, in our HSA account.", "DIA"},
+      {"In my IRA I'd buy IRA when RSI(14) < 30, sell when RSI(14) > 70.", "IRA"},
+  };
+  for (const auto& [prompt, symbol] : read) {
+    SCOPED_TRACE(prompt);
+    EXPECT_EQ(vantrel::parse_strategy(json::value(prompt)).at("symbol"), json::value(symbol));
+  }
+  EXPECT_THROW(vantrel::parse_strategy(json::value("IRA and QQQ: buy when RSI(14) < 30, sell when RSI(14) > 70.")),
+               vantrel::StrategyParseError);
+}
+
 // A fund named by its full name and a ticker written beside it: the ticker wins, as for companies;
 // two different tickers stay two symbols.
 TEST(SymbolWording, AFundsNameBesideATicker) {

@@ -354,6 +354,12 @@ void read_exit_orders(std::string& text, json::object& out) {
   if (text.find('%') != std::string::npos)
     if (std::smatch m; std::regex_search(text, m, from_a_high))
       throw StrategyParseError("could not read '" + m.str() + "': say whether the stop is below the entry or trails the price ('2% trailing stop')");
+  // "Risk 1.5 ATR on each trade as a stop", "risk 2% as my stop": the stop said as what each trade risks,
+  // in ATRs or percent of the price. Risk said of the account, or without "as a stop", sizes by risk.
+  // ("2% as my stop" is "stop 2%" by now.)
+  static const std::regex risked_as_stop(
+      R"(\b(?:i(?:'ll|\s+will)?\s+)?risk\s+(?:(\d+(?:\.\d+)?\s*(?:x\s*)?(?:atrs?\b|%))(?:\s+(?:on|per|in|for)\s+(?:(?:each|every|a|any|the)\s+)?(?:trade|position))?\s*,?\s*as\s+(?:a|the|my)\s+(stop(?:[- ]?loss)?)\b|(stop(?:[- ]?loss)?\s+\d+(?:\.\d+)?\s*(?:x\s*)?(?:atrs?\b|%)))(?!\s*of\b))");
+  if (text.find("risk") != std::string::npos) text = std::regex_replace(text, risked_as_stop, "$1 $2$3");
   read_moves_from_entry(text, out);
   read_gain_or_loss_exits(text, out);
   unwrap_stop_hit(text);

@@ -115,6 +115,13 @@ std::string read_timeframe(std::string& text) {
   if (std::regex_search(text, letter, header_letter))
     text.replace(static_cast<std::size_t>(letter.position(2)), static_cast<std::size_t>(letter.length(2)),
                  letter[2] == "d" ? "daily" : letter[2] == "h" ? "hourly" : "weekly");
+  // "I've been in the stock market since the 80s", "we started investing back in the '90s": the decade
+  // the writer began in is their story, not the bars nor the span of the test.
+  static const std::regex since_decade(
+      R"((?:\b(?:i|we)(?:'ve|\s+have)?|\bhave)\s+(?:been\s+(?:trading|investing|in\s+(?:the\s+)?(?:stock\s+)?markets?)|(?:started|began)\s+(?:trading|investing)|traded|invested)\b[^.;!?\d]{0,40}?\b((?:since|in|during|back\s+in)\s+the\s+(?:(?:early|mid|late)[- ]?\s*)?'?(?:\d0|(?:19|20)\d0)s)\b)");
+  if (text.find("0s") != std::string::npos)
+    if (std::smatch m; std::regex_search(text, m, since_decade))
+      blank(text, static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
   std::set<std::string> found;
   for (const auto& size : sizes) {
     consume(text, size.pattern, [&](const std::smatch& m) {
@@ -134,6 +141,13 @@ std::string read_timeframe(std::string& text) {
         return true;
       }
       const std::string before(m.prefix().first + std::max<std::ptrdiff_t>(0, m.prefix().length() - 24), m.prefix().second);
+      // "since the 80s", "in the '90s", "the 1990s", "back in the 2000s": a decade, not seconds. Seconds
+      // are a bar size only with the bars named ("the 30s bars").
+      static const std::regex decade_before(R"((?:\bthe\s+(?:(?:early|mid|late)[- ]?\s*)?|')$)");
+      if (size.unit_many == " secs" && m[2].matched && m[2].length() >= 2 && m[2].str().back() == '0' &&
+          (m[2].length() == 4 || std::regex_search(before, decade_before)) &&
+          !std::regex_search(m.suffix().first, m.suffix().second, bars_after))
+        return false;
       if (std::regex_search(before, duration_before) && !std::regex_search(m.suffix().first, m.suffix().second, bars_after))
         return false;
       const std::string count = m[1].matched ? m[1].str() : m[2].str();
@@ -254,10 +268,10 @@ void read_settings(std::string& text, json::object& out) {
   static const std::regex pair(R"((?:\b(?:exit|out|sell)\s+)?(?:at\s+)?\+\s*)" NUM R"(\s*%\s*(?:or|/|,)\s*-\s*)" NUM R"(\s*%)");
   static const std::regex shares(LEAD R"((?:\b(?:i'd\s+like\s+)?(?:the\s+)?position(?:\s+size)?\s+(?:to\s+be|is|of|=|:)\s+)?\b(\d{1,3}(?:,\d{3})+|\d+(?:\.\d+)?)\s*(k)?\s*(?:shares?|shs|shrs?|sh)\b(?:\s+(?:of\b|at\s+a\s+time|per\s+trade|each\s+time|a\s+trade|per\s+order))?)");
   static const std::regex percent_size(LEAD R"((?:\b(?:position\s+size|size|allocate|invest|put)\s*(?:of|:|=|is|at)?\s*)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|portfolio|account|acct|cash)(?:\s+(?:per|in|on|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position))?|(?:position\s+)?size|positions?\b(?!\s+(?:size|of)\b))|\b(?:position\s+)?size\s*(?:of|:|=|is|at)?\s*)" NUM R"(\s*%)");
-  // "10% per trade", "put 20% into each trade", "10k acct 20% per trade": a share per trade as a phrase
+  // "10% per trade", "put 20% into each trade", "10k acct 20% per trade", "invest 80% of it each time": a share per trade as a phrase
   // of its own, after a verb of sizing or after the account; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
   static const std::regex share_per_trade(
-      R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going|acct|account)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|account|cash)\s+)?(?:per|a|each|every|(?:on|in|into|for)\s+(?:each|every|a))\s+(?:trade|position)\b(?=\s*(?:[.,;)]|$)))");
+      R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going|acct|account)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|account|cash)\s+|of\s+(?:it|that)\s+)?(?:(?:per|a|each|every|(?:on|in|into|for)\s+(?:each|every|a))\s+(?:trade|position)|(?:each|every)\s+time)\b(?=\s*(?:[.,;)]|$)))");
   // "half of my money in", "Starting capital $30k, half of it per trade": half the equity in each trade.
   static const std::regex half_size(
       LEAD R"(\bhalf\s+(?:(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio|money|cash|funds)(?:\s+per\s+trade|\s+in\b)?|of\s+(?:it|that)\s+(?:per|in\s+each|on\s+each|each|a)\s+trade))");
@@ -277,7 +291,14 @@ void read_settings(std::string& text, json::object& out) {
   // "$2 comms 2bp slip": a number between two labels goes with the one after it when that one has none.
   static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?!\s*(?:of\s+|in\s+)?(?:slippage|slip)\b(?!\s*(?:of|:|=|is|are)?\s*[~$]?\s*\d))(?:\s*per\s+(?:trade|order|side))?))");
   static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+(?:in\s+)?(?:commissions?|comms?|fees?)\b)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
-  static const std::regex no_commission(LEAD R"(\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero\s+(?:commissions?|fees))\b)");
+  // "no commissions", "my broker charges nothing for commissions", "I pay nothing in fees", "commissions are
+  // zero", "comms: 0": no commission, said in words. Any commission given elsewhere contradicts it.
+  static const std::regex no_commission(
+      LEAD R"((?:\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero[- ](?:commissions?|comms?|fees))\b)"
+      R"(|\b(?:(?:my|the|our)\s+)?broker\s+(?:charges|takes)\s+(?:nothing|zero|no\s+(?:commissions?|comms?|fees))(?:\s+(?:for|in|on)\s+(?:commissions?|comms?|fees|trades?|trading))?\b)"
+      R"(|\b(?:i|we)\s+pay\s+(?:nothing|zero)\s+(?:for|in|on)\s+(?:commissions?|comms?|fees)\b)"
+      R"(|\b(?:the\s+|my\s+)?(?:commissions?|comms?|fees)\s+(?:are|is)\s+(?:zero|nothing|free|nil|none)\b)"
+      R"(|\b(?:commissions?|comms?|fees)\s*[:=]?\s*(?:0|zero|none|nil)\b(?![.,]?\d|\s*(?:%|bps?\b|basis|\$|dollars?\b|per\b|/|a\s+(?:share|contract)))))");
   static const std::regex slippage(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:slippage|slip)\b|\b(?:some\s+)?(?:slippage|slip)\s*(?:on\s+(?:it\s+|this\s+)?)?(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?!\s*(?:of\s+|in\s+)?(?:commissions?|comms?|fees?)\b(?!\s*(?:of|:|=|is|are)?\s*[~$]?\s*\d))))");
   static const std::regex no_slippage(LEAD R"(\b(?:no|zero)\s+(?:slippage|slip)\b)");
 
@@ -327,7 +348,13 @@ void read_settings(std::string& text, json::object& out) {
       throw StrategyParseError("could not read '" + m.str() + "': an exit in dollars is not one the backtest has");
     once("commission_per_trade", to_number(first_of(m, {1, 2})));
   });
-  consume(text, {"comm", "fee"}, no_commission, [&](const std::smatch&) { once("commission_pct", 0.0); });
+  consume(text, {"comm", "fee", "broker"}, no_commission, [&](const std::smatch& m) {
+    for (const char* field : {"commission_pct", "commission_per_trade"})
+      if (out.contains(field) && out.at(field) != json::value(0.0))
+        throw StrategyParseError("could not read '" + m.str() + "': a commission is given elsewhere too (" + field + ")");
+    once("commission_pct", 0.0);
+    once("commission_per_trade", 0.0);
+  });
   consume(text, {"slip"}, slippage, [&](const std::smatch& m) {
     once("slippage_pct", m[1].matched ? in_percent(to_number(m[1]), m[2]) : in_percent(to_number(m[3]), m[4]));
   });
@@ -430,12 +457,14 @@ void read_settings(std::string& text, json::object& out) {
     if (scale == "m") amount *= 1e6;
     once("initial_capital", amount);
   });
-  // "I run a small account ($15,000)", "I have 15k to start with": the account the writer trades, said
-  // of themselves, in dollars or thousands.
+  // "I run a small account ($15,000)", "I have 15k to start with", "we've got like $40,000 to play with",
+  // "I have $8,000 in the account", "we have $75,000 and ...": the account the writer trades, said of
+  // themselves, in dollars or thousands, ending the phrase or said to be what they trade with.
   static const std::regex own_account(
       R"(\b(?:i\s+(?:run|have|trade|use)\s+)?(?:a|an|my)\s+(?:(?:small|smallish|tiny|little|modest|large|big)\s+)?(?:account|acct)\s*\(\s*(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\s*\))"
-      R"(|\bi\s+have\s+(?:about\s+|around\s+|roughly\s+)?(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\s+to\s+(?:start|begin|trade|work)(?:\s+with)?\b)");
-  consume(text, {"account", "acct", "have"}, own_account, [&](const std::smatch& m) {
+      R"(|\b(?:i|we)(?:(?:'ve|\s+have)(?:\s+got)?|\s+got)\s+(?:(?:about|around|roughly|approximately|like|maybe|only|just|~)\s*)*(?:\$\s*(\d[\d,]*(?:\.\d+)?)(?![.,]?\d)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\b)"
+      R"((?:\s+(?:to\s+(?:start|begin|trade|work|play|invest|test)(?:\s+with)?|in\s+(?:the|my|our)\s+(?:account|acct))\b|(?=\s*(?:[.,;!)]|\band\b|$))))");
+  consume(text, {"account", "acct", "have", "got"}, own_account, [&](const std::smatch& m) {
     double amount = to_number(first_of(m, {1, 3, 5, 7}));
     const std::string scale = first_of(m, {2, 4, 6, 8});
     if (scale == "k") amount *= 1e3;

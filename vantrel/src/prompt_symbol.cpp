@@ -326,6 +326,20 @@ void drop_background_tickers(const std::string& text, std::set<std::string>& fou
     for (const std::string& ticker : background) found.erase(ticker);
 }
 
+// "my IRA", "in my Roth IRA", "a SEP IRA", "the HSA account": a kind of account, where the words around
+// it mark it as the writer's account. Anywhere else (a rule that trades it) the word is read as a ticker.
+bool marks_an_account(const std::string& original, std::size_t at, const std::string& word) {
+  static const std::set<std::string> kinds{"IRA", "IRAS", "ROTH", "HSA", "SEP", "ISA", "SIPP", "TFSA", "RRSP"};
+  if (!kinds.count(word)) return false;
+  static const std::regex owner_before(
+      R"(\b(?:(?:my|our|his|her|their|your)(?:\s+own)?|an|roth|traditional|rollover|sep|self-directed|inherited|spousal)\s+$)",
+      std::regex::icase);
+  static const std::regex account_after(R"(^\s+(?:ira\b|accounts?\b|acct\b))", std::regex::icase);
+  const std::string before = original.substr(at >= 40 ? at - 40 : 0, at >= 40 ? 40 : at);
+  return std::regex_search(before, owner_before) ||
+         std::regex_search(original.cbegin() + static_cast<std::ptrdiff_t>(at + word.size()), original.cend(), account_after);
+}
+
 }  // namespace
 
 std::string read_symbol(const std::string& original, std::string& text) {
@@ -391,6 +405,7 @@ std::string read_symbol(const std::string& original, std::string& text) {
             std::regex_search(masked.substr(static_cast<std::size_t>(it->position(0) + it->length(0))),
                               opening_context())))
         continue;
+      if (marks_an_account(masked, static_cast<std::size_t>(it->position(0)), word)) continue;
       take(word, static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)));
     }
   if (found.empty()) {
