@@ -177,6 +177,38 @@ const char* const values_and_wishes_that_say_more[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ValuesAndWishes, RefusedWording, testing::ValuesIn(values_and_wishes_that_say_more));
 
+const Talk words_the_engine_lacks_said_as_talk[] = {
+    // A word for something the engine lacks, in talk that plainly is not the strategy: an idea taken back,
+    // a word from another market taken back, what the writer holds, the stop and target called a ratio.
+    {"I wanted to try MACD divergence... nah, scratch that, let's keep it simple. " PLAIN_RULE, PLAIN_RULE},
+    {"Old forex habit: the pair is, well, not really a pair, it is just the stock KO. Buy when RSI(14) < 30, sell when "
+     "RSI(14) > 70.",
+     PLAIN_RULE},
+    {"I'm a pensioner who mostly owns dividend stocks. " PLAIN_RULE, PLAIN_RULE},
+    {PLAIN_RULE " Target 2x ATR, stop 1x ATR. I like this ratio.", PLAIN_RULE " Target 2x ATR, stop 1x ATR."},
+    // A setting or a rule added to the strategy.
+    {PLAIN_RULE " The original system has no stop loss, but let's add one at 6%.", PLAIN_RULE " Stop loss 6%."},
+    {PLAIN_RULE " Add a time stop of 12 days.", PLAIN_RULE " Sell after 12 days."},
+    {PLAIN_RULE " Commission is $1 per trade, please add that in.", PLAIN_RULE " Commission is $1 per trade."},
+    {PLAIN_RULE " Let me know if you'd add anything.", PLAIN_RULE},
+    // A post before this one.
+    {"It's me again (posted about the death cross thing last month). " PLAIN_RULE, PLAIN_RULE},
+};
+INSTANTIATE_TEST_SUITE_P(WordsTheEngineLacksSaidAsTalk, ReadsLikeThePlainWords,
+                         testing::ValuesIn(words_the_engine_lacks_said_as_talk));
+
+const char* const words_the_engine_lacks_in_the_strategy[] = {
+    // The idea kept, the pair kept, a ratio with no stop and target to name, more of the position added.
+    "I want to try MACD divergence. " PLAIN_RULE,
+    "The pair is KO and PEP. " PLAIN_RULE,
+    PLAIN_RULE " I like this ratio.",
+    PLAIN_RULE " Add 50 more shares when RSI(14) < 20.",
+    PLAIN_RULE " Add to the position on a dip, stop 3%.",
+    "I'm a pensioner who mostly owns dividend stocks and I only buy after the dividend. " PLAIN_RULE,
+};
+INSTANTIATE_TEST_SUITE_P(WordsTheEngineLacksSaidAsTalk, RefusedWording,
+                         testing::ValuesIn(words_the_engine_lacks_in_the_strategy));
+
 const Talk labels[] = {
     // The state or style of the rule just written, named in parentheses or glossed with "like when".
     {"Buy KO when RSI(14) falls under 25 (deeply oversold zone), sell when RSI(14) > 70.",
@@ -199,6 +231,8 @@ const Talk labels[] = {
      "Buy KO when RSI(14) < 30 and the close is above the 200-day SMA. Sell when RSI(14) > 70."},
     {"Buy KO when RSI(14) < 30. Sell when RSI(14) > 70 (bank it) or when RSI(14) < 20 (thesis broken).",
      "Buy KO when RSI(14) < 30. Sell when RSI(14) > 70 or when RSI(14) < 20."},
+    {"Buy KO when the close is above the 50-day SMA and RSI(14) < 60 (no chasing). Sell when RSI(14) > 70.",
+     "Buy KO when the close is above the 50-day SMA and RSI(14) < 60. Sell when RSI(14) > 70."},
 };
 INSTANTIATE_TEST_SUITE_P(Labels, ReadsLikeThePlainWords, testing::ValuesIn(labels));
 
@@ -219,6 +253,7 @@ const char* const labels_that_say_more[] = {
     "KO: buy when the close is above yesterday's high (a weak close). Sell after 4 bars.",
     "Buy KO when RSI(14) > 50 (uptrend). Sell when RSI(14) < 40.",
     "Buy KO when RSI(14) < 30 (take the win). Sell when RSI(14) > 70.",
+    "Buy KO when RSI(14) > 60 (don't chase). Sell when RSI(14) < 40.",
 };
 INSTANTIATE_TEST_SUITE_P(Labels, RefusedWording, testing::ValuesIn(labels_that_say_more));
 

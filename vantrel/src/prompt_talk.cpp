@@ -64,7 +64,7 @@ int way_before(const std::string& text, std::size_t at) {
 // "washed out"), 0 either ("stretched", "mean reversion": a style, or a move either way).
 int way_of_state(const std::string& state) {
   static const std::regex up(R"(\b(?:overbought|overheated|frothy|euphoric|strong|up\s*-?\s*trend)\b)");
-  static const std::regex down(R"(\b(?:oversold|washed\s+out|capitulation|panic|panicky|dip|pullback|weak|down\s*-?\s*trend)\b)");
+  static const std::regex down(R"(\b(?:oversold|washed\s+out|capitulation|panic|panicky|dip|pullback|weak|down\s*-?\s*trend|chas(?:e|ing))\b)");
   if (std::regex_search(state, up)) return 1;
   if (std::regex_search(state, down)) return -1;
   return 0;
@@ -77,7 +77,7 @@ int way_of_state(const std::string& state) {
 std::string without_labels(const std::string& text) {
   if (text.find('(') == std::string::npos && text.find("when") == std::string::npos) return text;
   static const std::regex label(
-      R"(\(\s*(?:(?:that's|thats|that\s+is|it's|its|it\s+is|i\.e\.?|ie|aka|basically|essentially|classic|typical|pure|kind\s+of|sort\s+of|what\s+i\s+call|a|an|the|my)\s+)*((?:(?:very|deeply|extremely|super|totally|really)\s+)?(?:oversold|overbought|overheated|stretched|overstretched|extended|overextended|washed\s+out|capitulation|panic|exhaustion|pullback|dip|mean\s*-?\s*reversion|mean\s*-?\s*reverting|reversion|trend\s*-?\s*following|contrarian|reversal|snap\s*-?\s*back|(failed|faded)\s+gap(?:\s+(?:up|down))?|gap\s*-?\s*(?:up\s+|down\s+)?(?:fade|failure|reversal)|(?:weak|strong)(?:\s+(?:close|bar|day|candle))?|(?:up|down)\s*-?\s*trend(?:\s+filter)?|trend\s+filter|take\s+the\s+(?:win|profit|money)|bank\s+it|lock\s+it\s+in|(?:the\s+)?(?:thesis|idea|trade|setup)\s+(?:failed|broken|invalidated|is\s+wrong))(?:\s+(?:territory|zone|area|region|levels?|condition|play|setup|trade|idea|style|thing|logic|system|strategy|buy|entry))?)\s*[.!?]?\s*\)|,?\s*\b(?:like|as\s+in|i\.e\.?|meaning|basically)\s+when\s+(?:it's|its|it\s+is|it\s+gets|the\s+(?:stock|price)\s+is|price\s+is|things\s+are)\s+((?:(?:totally|really|very|super|way|too|pretty|kinda|so|completely|wildly|just)\s+)*(?:overextended|extended|stretched|overstretched|overbought|oversold|overheated|washed\s+out|frothy|euphoric|panicky))\s*(?=[.;!?,]|$))");
+      R"(\(\s*(?:(?:that's|thats|that\s+is|it's|its|it\s+is|i\.e\.?|ie|aka|basically|essentially|classic|typical|pure|kind\s+of|sort\s+of|what\s+i\s+call|a|an|the|my)\s+)*((?:(?:very|deeply|extremely|super|totally|really)\s+)?(?:oversold|overbought|overheated|stretched|overstretched|extended|overextended|washed\s+out|capitulation|panic|exhaustion|pullback|dip|mean\s*-?\s*reversion|mean\s*-?\s*reverting|reversion|trend\s*-?\s*following|contrarian|reversal|snap\s*-?\s*back|(failed|faded)\s+gap(?:\s+(?:up|down))?|gap\s*-?\s*(?:up\s+|down\s+)?(?:fade|failure|reversal)|(?:weak|strong)(?:\s+(?:close|bar|day|candle))?|(?:up|down)\s*-?\s*trend(?:\s+filter)?|trend\s+filter|(?:don't|do\s+not|no|not|avoid)\s+chas(?:e|ing)|take\s+the\s+(?:win|profit|money)|bank\s+it|lock\s+it\s+in|(?:the\s+)?(?:thesis|idea|trade|setup)\s+(?:failed|broken|invalidated|is\s+wrong))(?:\s+(?:territory|zone|area|region|levels?|condition|play|setup|trade|idea|style|thing|logic|system|strategy|buy|entry))?)\s*[.!?]?\s*\)|,?\s*\b(?:like|as\s+in|i\.e\.?|meaning|basically)\s+when\s+(?:it's|its|it\s+is|it\s+gets|the\s+(?:stock|price)\s+is|price\s+is|things\s+are)\s+((?:(?:totally|really|very|super|way|too|pretty|kinda|so|completely|wildly|just)\s+)*(?:overextended|extended|stretched|overstretched|overbought|oversold|overheated|washed\s+out|frothy|euphoric|panicky))\s*(?=[.;!?,]|$))");
   // A gap up or down said by the open against the bar before, and the close back through the open.
   static const std::regex gap(
       R"(\bopen\s*(?:(>=|=>|>|is\s+above|above|gaps\s+above)|(<=|<|is\s+below|below|gaps\s+below))\s*(?:the\s+)?(?:prior|previous|yesterday'?s|last)\s+(?:(?:day|bar|candle)'?s\s+)?(?:close|high|low)\b)");
@@ -242,7 +242,7 @@ std::string talk_cut_down(std::string text) {
       // holds is no rule.
       {std::regex(R"(\bi\s+(?:mostly\s+|mainly\s+|usually\s+)?(?:hold|own|have)\s+(?:(?:long[- ]term\s+)?(?:positions?|shares|a\s+position)\s+in\s+)?(?=\s*(?:and|,|\.|$)))"), " "},
       // "I'm retired and mostly hold ETFs": what kind of things the writer holds.
-      {std::regex(R"((?:\band\s+)?\b(?:i\s+)?(?:mostly\s+|mainly\s+|usually\s+|just\s+)?(?:hold|own)\s+(?:etfs|index\s+funds|mutual\s+funds|funds|stocks|bonds)(?=\s*(?:and|but|,|\.|$)))"), " "},
+      {std::regex(R"((?:\band\s+|\bwho\s+)?\b(?:i\s+)?(?:mostly\s+|mainly\s+|usually\s+|just\s+)?(?:hold|holds|own|owns)\s+(?:(?:dividend|blue[- ]chip|growth|value|income|tech|bank)\s+)?(?:etfs|index\s+funds|mutual\s+funds|funds|stocks|bonds|names)(?=\s*(?:and|but|,|\.|$)))"), " "},
       // "I'd rather not hold it forever if it runs against me, so a 3% stop", "I know, the stop is tight": why
       // a stop or time exit is there, or what it is like; the order itself is read on its own. Not holding
       // forever with no order after it ("I don't want to hold forever.") asks for an exit not written.
@@ -250,6 +250,14 @@ std::string talk_cut_down(std::string text) {
       {std::regex(R"((?:\bi\s+know\s*,?\s*)?\bthe\s+(?:stop|target)\s+is\s+(?:(?:a\s+bit|pretty|very|quite|too)\s+)?(?:tight|wide|loose|small|big|aggressive|generous)(?=\s*(?:[.,;!]|$)))"), " "},
       // "which is roughly the 200-day": an approximate restatement of the value just named.
       {std::regex(R"(,?\s*\bwhich\s+is\s+(?:roughly|about|approximately|around|basically|more\s+or\s+less|close\s+to|similar\s+to)\s+(?:the\s+|a\s+)?\d+[- ]?(?:day|week|month|bar|period|hour)s?(?:\s+(?:sma|ema|moving\s+average|average|ma|line))?\b)"), " "},
+      // "there's no hard stop in the original system, but I'd like to add one at 5%": the stop added.
+      {std::regex(R"(\b(?:there's|there\s+is|the\s+original(?:\s+(?:system|strategy|version|rules|setup))?\s+has)\s+no\s+(?:hard\s+|fixed\s+)?(stop(?:\s+loss)?|target|trailing\s+stop)(?:\s+in\s+the\s+original(?:\s+(?:system|strategy|version|rules|setup))?)?\s*,?\s*but\s+(i'd\s+like\s+to|i\s+want\s+to|let's|please|i'll)\s+add\s+one\s+at\b)"), "$2 add a $1 at"},
+      // "I want to try RSI divergence... no, actually, let's keep it simple.": an idea taken back at once.
+      {std::regex(R"((^|[.!?;]\s*)\s*(?:so\s+)?i\s+(?:want|wanted|was\s+going|thought\s+about|was\s+thinking\s+of|considered)\s+(?:to\s+)?(?:try|test|use|do)(?:ing)?\s+[^.!?;]{1,60}?\s*(?:\.{2,}|--?|,)\s*(?:no|nah|hmm)\s*,?\s*(?:actually|wait|scratch\s+that|never\s*mind|forget\s+(?:it|that))\s*,?\s*(?:let's|lets|i'll|i'd\s+rather)\s+(?:keep\s+it\s+simple|do\s+something\s+simpler|go\s+simpler|start\s+simple)\s*(?=[.!]|$))"), "$1 "},
+      // "Pair is... well, not a pair, it's the stock JPM": a word from another market, taken back.
+      {std::regex(R"(\b(?:the\s+)?pair\s+is\s*(?:\.{2,}|,|--?)?\s*(?:well\s*,?\s*)?(?:it's\s+)?not\s+(?:really\s+)?a\s+pair\s*,?\s*(?:it's|it\s+is)\s+(?:just\s+)?(?:the\s+|a\s+)?(?:stock|share|equity|etf|ticker)\b)"), " "},
+      // "Me again (posted about the golden cross thing last week).": a post before this one.
+      {std::regex(R"((^|[.!?]\s*)\s*(?:hi\s*,?\s*|hey\s*,?\s*)?(?:it's\s+)?me\s+again\s*(?:\(\s*(?:i\s+)?posted\s+about\s+[a-z' -]{1,40}?\s+(?:last\s+(?:week|month|time)|yesterday|a\s+while\s+(?:ago|back)|earlier)\s*\))?\s*(?=[.!?,]|$))"), "$1 "},
       // "every time the weekly RSI, 14 weeks, fell below 35": the length said between commas.
       {std::regex(R"(\b(rsi|atr)\s*,\s*(\d+)\s*-?\s*(day|week|hour|period|bar)s?\s*,)"), " $2 $3 $1 "},
       // "I've been watching Microsoft for a while": how long the writer has looked, with no value in it.
@@ -272,6 +280,13 @@ std::string talk_cut_down(std::string text) {
   };
   for (const auto& [pattern, replacement] : after_pattern_names) text = std::regex_replace(text, pattern, replacement);
   text = values_talked_about(text);
+  // "3 ATR target and 1.5 ATR stop. I've found that ratio works well on futures": the stop and target
+  // just given, not a ratio of two prices.
+  if (text.find("ratio") != std::string::npos) {
+    static const std::regex stop(R"(\bstop\b)"), target(R"(\b(?:target|take\s+profit|profit\s+target)\b)");
+    static const std::regex that_ratio(R"(\b(that|this|the\s+same)\s+ratio\b)");
+    if (std::regex_search(text, stop) && std::regex_search(text, target)) text = std::regex_replace(text, that_ratio, "$1 setup");
+  }
   // "I was reading about the golden cross and I want to test it on", "here's a golden cross variation
   // on": a pattern talked about is dropped only when a rule names it too.
   static const std::regex read_about(

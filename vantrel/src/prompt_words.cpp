@@ -116,6 +116,24 @@ std::string unsupported_concept(const Tokens& t, std::size_t i) {
                       (in(next(2), {"stop", "target", "commission", "slippage", "trailing", "hard"}) ||
                        (is_number(next(2)) && in(next(3), {"%", "stop", "target"}))))))
     return "";
+  // "add a time stop", "add a 'safety net'", "add condition: ...", "please add that in too", "let me know if
+  // you'd add anything", "no hard stop in the original, but I'd like to add one at 5%": a setting or a rule
+  // added to the strategy. Shares, contracts or more of the position added are adding to a position.
+  if (w == "add") {
+    for (std::size_t k = 1; k <= 4 && !in(next(k), {"", ",", ".", ";", "and", "when", "if", "on", "to", "whenever", "once"}); ++k) {
+      if (in(next(k), {"shares", "share", "units", "unit", "contracts", "contract", "lot", "lots", "more", "position", "size"})) break;
+      if (in(next(k), {"stop", "stops", "target", "targets", "profit", "commission", "commissions", "fee", "fees", "slippage",
+                       "cost", "costs", "condition", "conditions", "filter", "rule", "rules", "safety"}))
+        return "";
+    }
+    if (in(next(1), {"anything", "something"}) && in(next(2), {"", ".", ",", "else"})) return "";
+    // "add a time stop of 10 days": the words after the article were read as a setting, and are gone.
+    if (in(next(1), {"a", "an"}) && in(next(2), {"", ".", ",", ";"})) return "";
+    if (in(next(1), {"that", "those", "this"}) && in(next(2), {"in", "too", "as", "."})) return "";
+    if (next(1) == "one" && next(2) == "at")
+      for (std::size_t k = 1; k <= 12 && k <= i; ++k)
+        if (in(t[i - k], {"stop", "target", "commission", "slippage"})) return "";
+  }
   // "Risk management: a 10% trailing stop" is a heading, not sizing by risk.
   if (w == "risk" && in(next(1), {"management", "control"})) return "";
   const auto found = single.find(w);
