@@ -169,6 +169,13 @@ const Wording rules_said_around[] = {
      "TSLA: buy when the close is below the lower band and RSI(14) < 25. Hold for 5 bars."},
     {"TSLA: if the MACD histogram turns positive, it tends to keep rising. Once that happens I buy; I sell after 10 days.",
      "TSLA: buy when the MACD histogram crosses above 0. Sell after 10 days."},
+    // Conditions in the clauses before the role of their sentence all hold.
+    {"LOW weekly: when the close is above the 30 week ema, I wait for dips where RSI(14) falls under 40, and I buy "
+     "there. I sell when RSI(14) climbs above 70.",
+     "LOW weekly: buy when the close is above the 30 week EMA and RSI(14) crosses below 40. Sell when RSI(14) crosses "
+     "above 70."},
+    {"LOW: if RSI(2) is under 10, the close is above the 200 SMA, I buy. Sell after 5 days.",
+     "LOW: buy when RSI(2) < 10 and the close is above the 200 SMA. Sell after 5 days."},
     // Two rules of chat, the second opening with "out" after the first's value.
     {"eem daily long above 100sma out below 100sma", "EEM: buy when close > 100 sma, sell when close < 100 sma."},
     {"eem daily short below 50 ema out above 50 ema", "EEM: short when close < 50 ema, cover when close > 50 ema."},
@@ -187,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsLikeThePlainWords, testing::Value
 const char* const rules_said_around_unclear[] = {
     // Named as the entry with no condition before it.
     "NVDA: That's the whole entry. Sell after 15 bars.",
+    // A condition in a sentence of its own beside the rule of the next one.
+    "LOW: the close is above the 200 SMA. If RSI(2) is under 10, I buy. Sell after 5 days.",
     // "When that happens" with no condition before it that no role took.
     "TSLA: buy when RSI(14) < 30. Sell when that happens.",
     "TSLA: I short when that happens. Cover after 3 days.",

@@ -1295,6 +1295,22 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       continue;
     }
     if (rc.role == Role::none) {
+      // "When the close is above the 20-week EMA, I look for pullbacks where RSI drops under 45, and I buy
+      // there": conditions in the clauses before the role of their sentence all hold.
+      // The one nearer the role may be waited for ("I wait for dips where ..."), as it would be alone.
+      const auto plain_condition = [&](const ReadClause& r, bool waited_for) {
+        return r.role == Role::none && r.condition && r.condition->size() == 1 && r.sentence == rc.sentence &&
+               (!r.after || waited_for) && !r.further && !r.restricts && !r.joins && !r.otherwise && !r.restates &&
+               !r.refers_back;
+      };
+      if (k + 2 < read.size() && plain_condition(rc, false) && plain_condition(read[k + 1], true) && read[k + 2].role != Role::none &&
+          read[k + 2].role != Role::filter && !read[k + 2].condition && read[k + 2].sentence == rc.sentence) {
+        json::array& next = read[k + 1].condition->at(0).as_array();
+        json::array all = rc.condition->at(0).as_array();
+        for (auto& c : next) all.push_back(std::move(c));
+        next = std::move(all);
+        continue;
+      }
       // "When RSI < 30, I buy": a role in the next clause of the sentence. "I wait until the close is below
       // the lower band. Then I buy.": the role in the next sentence, said to follow.
       if (k + 1 < read.size() && read[k + 1].role != Role::none && !read[k + 1].condition && !rc.further &&
