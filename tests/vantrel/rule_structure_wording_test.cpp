@@ -100,6 +100,9 @@ const char* const roles_in_chat_unclear[] = {
     "I buy Pepsi on big red days: when RSI(5) drops under 20. I sell when RSI(5) gets above 60.",
     // The side announced is not the side traded.
     "TSLA: the plan is a simple short: when RSI(7) climbs above 80 I buy, and I sell when it falls under 40.",
+    // Loose words and a word that would define them, with nothing after it in its sentence.
+    "KO: buy when RSI(14) < 30, sell when RSI(14) > 70. 5% below my entry, as a rule.",
+    "KO: buy when RSI(14) < 30, sell when RSI(14) > 70. Out when momentum fades, specifically. Stop 3%.",
 };
 INSTANTIATE_TEST_SUITE_P(RolesInChatUnclear, RefusedWording, testing::ValuesIn(roles_in_chat_unclear));
 

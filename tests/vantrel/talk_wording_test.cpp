@@ -71,6 +71,12 @@ const Talk about_the_writer[] = {
     {"This one is for the Netflix short I mentioned. " SHORT_RULE, SHORT_RULE},
     {"Hey, I want to short something for once. " SHORT_RULE, SHORT_RULE},
     {"I know the holding times will be short. " PLAIN_RULE, PLAIN_RULE},
+    // Numbers of the writer's life: an age, children, a year, a time spent at it.
+    {"I'm 31 and pretty new to this. " PLAIN_RULE, PLAIN_RULE},
+    {"I'm 67 years old, retired. " PLAIN_RULE, PLAIN_RULE},
+    {"I'm a mom of 3 so I don't have much time. " PLAIN_RULE, PLAIN_RULE},
+    {"I've been at it for about 9 months. " PLAIN_RULE, PLAIN_RULE},
+    {"I know 2022 was rough for everyone. " PLAIN_RULE, PLAIN_RULE},
 };
 INSTANTIATE_TEST_SUITE_P(AboutTheWriter, ReadsLikeThePlainWords, testing::ValuesIn(about_the_writer));
 
@@ -80,6 +86,10 @@ const char* const talk_that_says_more[] = {
     "I'm a nurse and I only check the chart when the MACD is above zero. " PLAIN_RULE,
     "My thinking is that when the MACD turns up it keeps going. " PLAIN_RULE,
     "A friend told me that buying after a 10% drop works. " PLAIN_RULE,
+    // A number that a rule could hold: a holding time, a level, a share.
+    "I hold for 3 months. " PLAIN_RULE,
+    "I'm 5% below my entry, as a rule. " PLAIN_RULE,
+    "I'm a mom of 3 kids and I buy at 30. " PLAIN_RULE,
     // A side the rules do not take.
     "I know shorts can run away from you. " PLAIN_RULE,
     "Hey, I want to short something for once. " PLAIN_RULE,

@@ -422,6 +422,37 @@ Opening opening_of(const Tokens& t, std::size_t from, std::size_t to) {
   return {};
 }
 
+// A number in talk about the writer's life that no rule could hold: a year ("most of 2021", "back in
+// 2020"), an age ("I'm 24", "58 years old"), a time ago or a time spent trading ("3 years ago", "for
+// about 8 months" when nothing is held for it), children ("a dad of 2").
+bool life_number(const Tokens& t, std::size_t k, std::size_t from, std::size_t to) {
+  const auto at = [&](std::size_t i) -> const std::string& {
+    static const std::string none;
+    return i >= from && i < to ? t[i] : none;
+  };
+  const std::string& w = t[k];
+  if (w.find_first_not_of("0123456789") != std::string::npos || at(k - 1) == "$") return false;
+  const std::string &prev = at(k - 1), &next = at(k + 1);
+  if (w.size() == 4 && std::stoi(w) >= 1950 && std::stoi(w) <= 2039 && !is_number(next) &&
+      !in(next, {"%", "bars", "bar", "days", "day", "shares", "k", "dollars", "sma", "ema", "rsi"}))
+    return true;
+  if (in(prev, {"i'm", "im", "am"}) && (next.empty() || in(next, {",", "and", "now"}))) return true;
+  if (in(prev, {"of"}) && in(at(k - 2), {"dad", "father", "mom", "mother", "parent", "grandfather", "grandmother", "grandpa", "grandma"}))
+    return true;
+  if (in(next, {"years", "year", "yrs", "months", "month", "decades"})) {
+    if (in(at(k + 2), {"old", "ago", "now"})) return true;
+    if (in(prev, {"last", "past"})) return true;
+    const bool spent = prev == "for" || (in(prev, {"about", "around", "almost", "nearly", "over"}) && at(k - 2) == "for");
+    if (spent) {
+      for (std::size_t i = from; i < k; ++i)
+        if (in(t[i], {"hold", "holds", "holding", "held", "keep", "keeps", "stay", "stays", "exit", "out", "sell", "own", "owned", "wait"}))
+          return false;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std::size_t to, bool exit_order, bool time_exit) {
@@ -441,6 +472,7 @@ std::optional<PersonalTalk> personal_talk(const Tokens& t, std::size_t from, std
   for (std::size_t k = from; k < to; ++k) {
     const std::string& w = t[k];
     const std::string &p = k > from ? t[k - 1] : word(to), &n = word(k + 1);
+    if (is_number(w) && life_number(t, k, from, to)) continue;
     if (is_number(w) || in(w, {"<", ">", ">=", "<=", "=>", "->", "=", "%", "+", "$", "/", "(", ")", "&"})) return std::nullopt;
     if (const std::string c = unsupported_concept(t, k); !c.empty() && !named_only_when_unread(w)) return std::nullopt;
     // "in an uptrend", said to sum up the rules: their filter must be the price against an average.

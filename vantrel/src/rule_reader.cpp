@@ -1157,6 +1157,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (const Role role = announced_entry(t, c.begin, c.end); role != Role::none) announced = Announced{role, c.sentence};
   // The role of a loosely worded rule that the next words define precisely.
   bool loose = false, restating_next = false;
+  Clause loose_words{};  // the loosely worded rule, refused if nothing defines it
   Role defined_role = Role::none;
   for (std::size_t n = 0; n < clauses.size(); ++n) {
     Clause c = clauses[n];
@@ -1207,15 +1208,24 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
         for (std::size_t i = c.begin; i < c.end && role.role == Role::none; ++i) role = role_at(t, i, c.end);
         defined_role = role.role;
         loose = true;
+        loose_words = c;
         continue;
       }
       throw;
     }
     if (defines && rc && rc->role == Role::none && rc->condition && defined_role != Role::none) rc->role = defined_role;
     if (restates && rc && rc->role == Role::none && rc->condition) rc->restates = true;
+    // "In practice: buy when ...": the marker alone, the words that define in the rest of its sentence.
+    if (defines && c.begin >= c.end) {
+      loose_words.sentence = c.sentence;
+      continue;
+    }
+    // "5% below my entry, as a rule.": a marker with nothing after it in its sentence defines nothing.
+    if (loose && c.sentence != loose_words.sentence && !defines) refuse_words(t, loose_words.begin, loose_words.end, "not understood");
     if (defines || (rc && (rc->role != Role::none || rc->condition))) loose = false;
     if (rc) read.push_back(std::move(*rc));
   }
+  if (loose) refuse_words(t, loose_words.begin, loose_words.end, "not understood");
 
   // "When the histogram flips negative it tends to keep falling. I'd like to short when that happens.":
   // the role takes the condition said just before it, which no role took.
