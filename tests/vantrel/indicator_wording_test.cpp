@@ -118,6 +118,15 @@ const Wording band_settings[] = {
      "XLF: buy when the close is below the upper band (30, 3). Sell after 5 days."},
     {"XLF: buy when the close is below the lower band with a width of 2.5 standard deviations. Sell after 5 days.",
      "XLF: buy when the close is below the lower band (20, 2.5). Sell after 5 days."},
+    // A length and a width in one phrase, after a comma, joined by "but", or said of how the band is made.
+    {"PFE: buy when the close drops under the lower Bollinger Band with a 30-period, 2.5 width setting. Sell when the "
+     "close is above the middle band.",
+     "PFE: buy when the close crosses below the lower band (30, 2.5). Sell when the close is above the middle band (30, 2.5)."},
+    {"PFE: buy when the close drops under the lower Bollinger Band, using the usual 20 periods but a width of 3 standard "
+     "deviations. Sell after 5 days.",
+     "PFE: buy when the close crosses below the lower band (20, 3). Sell after 5 days."},
+    {"PFE: buy when the close drops under the lower Bollinger Band computed over 30 bars with width 2.5. Sell after 5 days.",
+     "PFE: buy when the close crosses below the lower band (30, 2.5). Sell after 5 days."},
 };
 INSTANTIATE_TEST_SUITE_P(BandSettings, ReadsLikeThePlainWords, testing::ValuesIn(band_settings));
 
@@ -131,6 +140,9 @@ const char* const band_settings_unclear[] = {
     "XLF: buy when the close is below the lower band with a period of 20 and a width of 2.5 percent. Sell after 5 days.",
     "XLF: buy when the close is below the lower band with a period of 20 and a width of 2.5 standard deviations of the "
     "close. Sell after 5 days.",
+    // Two widths for one band.
+    "PFE: buy when the close drops under the lower Bollinger Band computed over 30 bars with width 2.5 and 3. Sell after 5 "
+    "days.",
 };
 INSTANTIATE_TEST_SUITE_P(BandSettingsUnclear, RefusedWording, testing::ValuesIn(band_settings_unclear));
 
@@ -162,6 +174,9 @@ const Wording macd_settings[] = {
      "AMD: buy when the MACD(8,17,9) histogram is below zero, sell when the MACD(8,17,9) histogram is above zero."},
     {"amd: macd line crosses above 0 on the macd (5, 35, 5) -> long. out when it crosses below 0",
      "AMD: buy when the MACD(5,35,5) line crosses above zero. Sell when it crosses below zero."},
+    // "sig", chat's signal line once a MACD is named.
+    {"wmt 30m: macd x sig up -> long, macd x sig down -> out",
+     "WMT 30m: buy when the MACD line crosses above the signal line, sell when the MACD line crosses below the signal line."},
 };
 INSTANTIATE_TEST_SUITE_P(MacdSettings, ReadsLikeThePlainWords, testing::ValuesIn(macd_settings));
 
@@ -178,6 +193,8 @@ const char* const macd_settings_unclear[] = {
     "amd: hist < 0 on macd 8/17/9/4 -> buy, hist > 0 -> sell",
     "AMD: buy when the MACD line with 8, 17 settings crosses above zero. Sell after 5 days.",
     "AMD: buy when the close is above the 20 EMA on macd 8/17/9. Sell after 5 days.",
+    // "sig" beside no MACD is nobody's signal.
+    "wmt 30m: close x sig up -> long, out after 5 bars",
 };
 INSTANTIATE_TEST_SUITE_P(MacdSettingsUnclear, RefusedWording, testing::ValuesIn(macd_settings_unclear));
 
@@ -210,6 +227,38 @@ const Wording where_the_bar_ends_and_moves_again[] = {
     // "ovr": "over" without its vowel.
     {"tsla: buy when rsi(2) drops undr 10, sell when it pops ovr 60",
      "TSLA: buy when RSI(2) crosses below 10, sell when RSI(2) crosses above 60."},
+    // "again" before the way; a move through a line "after being below it" is its cross.
+    {"WMT: buy when RSI(3) sinks under 15. Sell when RSI(3) rises again above 60.",
+     "WMT: buy when RSI(3) crosses below 15. Sell when RSI(3) crosses above 60."},
+    {"WMT: buy when the 20-day RSI rises above 40 after being below it. Sell when RSI(20) reaches 70.",
+     "WMT: buy when RSI(20) crosses above 40. Sell when RSI(20) crosses above 70."},
+    {"WMT: buy when the close gets back above the lower band after being below it. Sell after 5 days.",
+     "WMT: buy when the close crosses above the lower band. Sell after 5 days."},
+    // Chat's ways: "upside"/"downside" before the side, "up x", "down x"; "w/" for "with".
+    {"wmt: sma 10 crossing sma 40 upside buy, downside sell",
+     "WMT: buy when the 10 SMA crosses above the 40 SMA, sell when the 10 SMA crosses below the 40 SMA."},
+    {"wmt: macd line down x 0 -> short, up x 0 -> cover",
+     "WMT: short when the MACD line crosses below zero, cover when the MACD line crosses above zero."},
+    {"PFE: buy when RSI(2) < 10 w/ close > 200 sma. Sell after 5 days.",
+     "PFE: buy when RSI(2) < 10 and the close > the 200 SMA. Sell after 5 days."},
+    // Lengths and levels in words, right after the indicator's name and after the comparison.
+    {"WMT: short when RSI twelve goes above seventy five. Cover when RSI twelve falls under forty.",
+     "WMT: short when RSI(12) crosses above 75. Cover when RSI(12) crosses below 40."},
+    // "the level 40", "strictly between".
+    {"PFE 1h: buy when RSI(14) crosses up the level 35. Sell when RSI(14) crosses down the level 60.",
+     "PFE 1h: buy when RSI(14) crosses above 35. Sell when RSI(14) crosses below 60."},
+    {"PFE: buy when RSI(14) is strictly between 40 and 60. Sell after 5 days.",
+     "PFE: buy when RSI(14) is above 40 and RSI(14) is below 60. Sell after 5 days."},
+    // The cross back said of a bare length, and chat's "reverse x".
+    {"PFE: short when the 10 EMA crosses below the 30 EMA. Cover when 10 crosses back above.",
+     "PFE: short when the 10 EMA crosses below the 30 EMA. Cover when the 10 EMA crosses above the 30 EMA."},
+    {"pfe 2h short when 10ema x below 30ema, cover on reverse x",
+     "PFE 2h: short when the 10 EMA crosses below the 30 EMA, cover when the 10 EMA crosses above the 30 EMA."},
+    // "either" before "when", or after "on", with its "or".
+    {"PFE: sell either when RSI(2) > 70 or after 5 days. Buy when RSI(2) < 10.",
+     "PFE: buy when RSI(2) < 10. Sell when RSI(2) > 70 or after 5 days."},
+    {"pfe: long on either rsi(2) < 10 or close < lower bb, out after 5 bars",
+     "PFE: buy when RSI(2) < 10 or the close < the lower band. Sell after 5 days."},
 };
 INSTANTIATE_TEST_SUITE_P(WhereTheBarEndsAndMovesAgain, ReadsLikeThePlainWords,
                          testing::ValuesIn(where_the_bar_ends_and_moves_again));
@@ -221,6 +270,11 @@ const char* const ends_and_moves_unclear[] = {
     "TSLA: buy when RSI(2) falls below 10, sell when RSI(2) rises below 60 again.",
     "TSLA: buy when the close comes in at the 20-day SMA. Sell after 5 days.",
     "TSLA: buy when the close comes in the lower band. Sell after 5 days.",
+    // "again" the same way as the cross before; "after being below it" said of a state; a cross back of a
+    // length that is no average crossed before.
+    "WMT: buy when RSI(3) rises above 60. Sell when RSI(3) rises again above 60.",
+    "WMT: buy when the close is above the lower band after being below it. Sell after 5 days.",
+    "PFE: short when the 10 EMA crosses below the 30 EMA. Cover when 20 crosses back above.",
 };
 INSTANTIATE_TEST_SUITE_P(EndsAndMovesUnclear, RefusedWording, testing::ValuesIn(ends_and_moves_unclear));
 
@@ -228,6 +282,22 @@ const Wording prior_highs_and_lows[] = {
     // Above every one of the prior highs is above the highest of them; below the prior lows, below the lowest.
     {"NKE: buy when the close > the prior 30 highs. Sell when the close < the last 15 lows.",
      "NKE: buy when the close is above the 30-day high. Sell when the close is below the 15-day low."},
+    // Chat's "hh" and "ll" with their count; "new 30 bar high" defined by them.
+    {"wmt 1h: close > hh 40 -> long, close < ll(15) -> out",
+     "WMT 1h: buy when the close > the 40-bar high, sell when the close < the 15-bar low."},
+    {"wmt: long on new 30 bar high (close > hh30), out after 6 bars", "WMT: buy when the close > the 30-bar high. Sell after 6 days."},
+    // The highest price of the days before, and the bars before said without "of".
+    {"WMT: buy when the close breaks through the highest price of the past 30 days. Sell when the close falls below the "
+     "lowest price of the past 15 days.",
+     "WMT: buy when the close crosses above the 30-day high. Sell when the close crosses below the 15-day low."},
+    {"wmt weekly: long when close > highest high prev 26 wks, out when close < lowest low prior 13 wks",
+     "WMT weekly: buy when the close > the 26-week high, sell when the close < the 13-week low."},
+    // That same level, that lowest low: the breakout level just compared with.
+    {"PFE: buy when the low is below the 30-day low but the close is back above that same level. Sell after 4 days.",
+     "PFE: buy when the low is below the 30-day low and the close is above the 30-day low. Sell after 4 days."},
+    {"PFE: buy when the low of the bar is below the lowest low of the last 30 days and the close of the same bar is above "
+     "that lowest low. Sell after 4 days.",
+     "PFE: buy when the low is below the 30-day low and the close is above the 30-day low. Sell after 4 days."},
 };
 INSTANTIATE_TEST_SUITE_P(PriorHighsAndLows, ReadsLikeThePlainWords, testing::ValuesIn(prior_highs_and_lows));
 
@@ -236,6 +306,13 @@ const char* const prior_highs_and_lows_the_other_way[] = {
     "NKE: buy when the close < the prior 30 highs. Sell after 5 days.",
     "NKE: buy when the close > the prior 30 lows. Sell after 5 days.",
     "NKE: buy when the prior 30 highs < the close. Sell after 5 days.",
+    // A count that is no whole count, or a percentage; the highest close is no highest high; a level
+    // named before that is not the one said.
+    "wmt: long when close > hh 40.5, out after 5 bars",
+    "wmt: long when close > hh 40%, out after 5 bars",
+    "WMT: buy when the close breaks through the highest close of the past 30 days. Sell after 5 days.",
+    "PFE: buy when the low is below the lowest low of the last 30 days and the close is above that highest high. Sell "
+    "after 4 days.",
 };
 INSTANTIATE_TEST_SUITE_P(PriorHighsAndLowsTheOtherWay, RefusedWording,
                          testing::ValuesIn(prior_highs_and_lows_the_other_way));
@@ -310,6 +387,29 @@ const Wording values_of_the_symbol[] = {
      "NVDA: buy when the close is above the upper band. Sell when the close is below the middle band."},
 };
 INSTANTIATE_TEST_SUITE_P(ValuesOfTheSymbol, ReadsLikeThePlainWords, testing::ValuesIn(values_of_the_symbol));
+
+const Wording the_bar_itself_and_before[] = {
+    // The bar's own column, said of the day (daily bars), the current bar, or the current hour (hourly bars).
+    {"PFE: buy when the day's high is above the upper band but the close is below it. Sell after 3 days.",
+     "PFE: buy when the high is above the upper band and the close is below the upper band. Sell after 3 days."},
+    {"PFE 4h: buy when the low of the current bar is below the 50 EMA but the close is above it. Sell after 3 bars.",
+     "PFE 4h: buy when the low is below the 50 EMA and the close is above the 50 EMA. Sell after 3 bars."},
+    {"PFE 1h: buy when the close of the current hour is above the 20-bar high. Sell after 3 bars.",
+     "PFE 1h: buy when the close is above the 20-bar high. Sell after 3 bars."},
+    // "of 26 weeks before" is "26 weeks ago".
+    {"PFE weekly: buy when the close is above the close of 26 weeks before. Sell when the close is below the close of 26 "
+     "weeks before.",
+     "PFE weekly: buy when the close is above the close 26 weeks ago. Sell when the close is below the close 26 weeks ago."},
+};
+INSTANTIATE_TEST_SUITE_P(TheBarItselfAndBefore, ReadsLikeThePlainWords, testing::ValuesIn(the_bar_itself_and_before));
+
+const char* const another_bar_or_event[] = {
+    // A day or a day's column on hourly bars is no bar of its own; "before" an event is no count of bars.
+    "PFE 1h: buy when the day's low is under the 50 SMA. Sell after 3 bars.",
+    "PFE 1h: buy when the close of the current day is above the 20-bar high. Sell after 3 bars.",
+    "PFE weekly: buy when the close is above the close of 26 weeks before the split. Sell after 5 bars.",
+};
+INSTANTIATE_TEST_SUITE_P(AnotherBarOrEvent, RefusedWording, testing::ValuesIn(another_bar_or_event));
 
 const char* const values_of_something_else[] = {
     // Another company's close is a second symbol; the market's is no value the reader has.

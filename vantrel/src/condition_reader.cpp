@@ -134,9 +134,11 @@ std::optional<int> ConditionReader::length_word() {
 std::vector<double> ConditionReader::named_settings() {
   const std::size_t start = i_;
   const bool parenthesis = accept("(");
-  if (!parenthesis && in(peek(), {"with", "using"})) {
+  // "with a 10-period, 1.5 width setting", "using the usual 20 periods", "over 20 bars with width 2".
+  if (!parenthesis && in(peek(), {"with", "using", "over"})) {
     ++i_;
     accept_any({"a", "the"});
+    accept_any({"usual", "standard", "default"});
   }
   std::optional<double> length, width;
   const auto take = [](std::optional<double>& into, const std::string& number) {
@@ -159,6 +161,10 @@ std::vector<double> ConditionReader::named_settings() {
     } else if (is_number(peek()) && in(peek(1), {"standard", "deviations", "deviation", "std", "sd"})) {
       read = take(width, peek());
       i_ += peek(1) == "standard" ? 3 : 2;
+    } else if (is_number(peek()) && in(peek(1), {"width", "multiplier", "mult"})) {
+      read = take(width, peek());  // "a 1.5 width setting"
+      i_ += 2;
+      accept_any({"setting", "settings"});
     } else if (const auto n = is_number(peek()) && is_length_unit(peek(1)) ? in_bars(peek(), peek(1)) : std::nullopt) {
       read = take(length, std::to_string(*n));
       i_ += 2;
@@ -171,7 +177,8 @@ std::vector<double> ConditionReader::named_settings() {
       read = false;
     }
     before_joint = i_;
-    if (!accept(",") && !accept("and")) break;
+    // "20 periods but a width of 2.5", "over 20 bars with width 2": one more setting.
+    if (!accept(",") && !accept_any({"and", "but", "with"})) break;
     accept_any({"a", "the"});  // "with 20 periods and a width of 2.5"
   }
   if (read && parenthesis) read = accept(")");
@@ -405,7 +412,9 @@ json::object ConditionReader::bands(const std::string& output, std::optional<int
 std::optional<int> ConditionReader::shift_after() {
   std::size_t k = in(peek(), {"from", "of"}) ? 1 : 0;
   if (in(peek(k), {"the"})) ++k;
-  if (peek(k + 2) != "ago") return std::nullopt;
+  // "the close of 12 weeks before": "before" with nothing after it is "ago".
+  const bool before = k > 0 && peek(k + 2) == "before" && condition_ends(k + 3);
+  if (peek(k + 2) != "ago" && !before) return std::nullopt;
   const std::optional<int> n = in_bars(peek(k), peek(k + 1));
   if (n) i_ += k + 3;
   return n;
@@ -521,10 +530,29 @@ std::optional<json::object> ConditionReader::single_operand() {
     }
   }
 
+  // "crosses up the level 40", "the 70 line": a level named so.
+  if (w == "level" && is_number(peek(1)) && !is_length_unit(peek(2))) {
+    i_ += 2;
+    return value_operand(std::stod(t_[i_ - 1]));
+  }
+  // "the day's low" on daily bars, "the bar's high" on any: the bar's column.
+  if (in(w, {"bar's", "candle's", "day's", "hour's", "week's", "month's"}) && in(peek(1), {"close", "high", "low", "open"})) {
+    const std::string period = w == "day's" ? "1 day" : w == "hour's" ? "1 hour" : bar_period_word(w);
+    if (!period.empty() && timeframe_ != period) fail("'the " + w + " " + peek(1) + "' on '" + timeframe_ + "' bars is not the bar's");
+    i_ += 2;
+    return column(t_[i_ - 1]);
+  }
+  // "above that same level": the value just compared with.
+  if (in(w, {"that", "the"}) && peek(1) == "same" && peek(2) == "level" && ref_.last) {
+    i_ += 3;
+    return ref_.last->at("right").as_object();
+  }
   // "that average", "the same band", "that level": the last such value named.
   if (in(w, {"that", "this", "same", "those"})) {
     std::size_t k = 1;
     if (peek(k) == "moving") ++k;
+    // "that lowest low", "that highest high": the breakout level named last.
+    if (in(peek(k), {"highest", "lowest"}) && peek(k + 1) == (peek(k) == "highest" ? "high" : "low")) ++k;
     const std::string& noun = peek(k);
     std::vector<const char*> kinds;
     if (in(noun, {"average", "ma", "avg"})) kinds = {"sma", "ema"};
@@ -534,7 +562,8 @@ std::optional<json::object> ConditionReader::single_operand() {
     if (in(noun, {"level", "threshold", "mark"}) && k == 1) kinds = {"value"};
     // "above 30 ... below that line", "above the 40-week SMA ... below that line": a level or an average.
     if (noun == "line" && k == 1) kinds = {"value", "sma", "ema"};
-    if (in(noun, {"high", "low"}) && k == 1) kinds = {noun == "high" ? "highest_high" : "lowest_low"};
+    if (in(noun, {"high", "low"}) && (k == 1 || in(peek(k - 1), {"highest", "lowest"})))
+      kinds = {noun == "high" ? "highest_high" : "lowest_low"};
     // "yesterday's close is below the close 2 days ago, and that one was below ...": the price just
     // compared with. After a line ("... above the 50 EMA, and that one ...") it could be either side.
     if (noun == "one" && k == 1 && w == "that") {
@@ -794,10 +823,12 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   if (name == "highest" || name == "lowest") {
     const bool high = name == "highest";
-    accept(high ? "high" : "low");
-    if (!length && accept("of")) {
+    // "the highest price of the past 20 days": the highest high.
+    if (!accept(high ? "high" : "low")) accept("price");
+    // "lowest low prev 20 wks": the bars before, without "of", in chat.
+    if (!length && (accept("of") || (in(peek(), {"prev", "previous", "prior", "last", "past"}) && is_number(peek(1))))) {
       bool back = false;  // "of the prior 5": a count of the bars before, without its unit
-      for (; in(peek(), {"the", "last", "past", "previous", "prior"}); ++i_) back = back || peek() != "the";
+      for (; in(peek(), {"the", "last", "past", "previous", "prior", "prev"}); ++i_) back = back || peek() != "the";
       if ((length = in_bars(peek(), peek(1)))) i_ += 2;
       else if (back && is_number(peek()) && !is_length_unit(peek(1))) length = whole(std::stod(peek()), "breakout length"), ++i_;
       // "of the 20 days before today", "of the 10 bars before this one": the bars before the current one.
@@ -830,11 +861,7 @@ std::optional<json::object> ConditionReader::single_operand() {
     if (in(name, {"weekly", "daily", "monthly"}) && !accept("close")) fail("expected 'close'");
     if (name == "closing") accept("price");
     if (name == "close") accept("price");
-    // "the close of the day" is the bar's close on daily bars; "of the bar" on any.
-    if (peek() == "of" && peek(1) == "the" && in(peek(2), {"bar", "candle", "day"})) {
-      if (peek(2) == "day" && timeframe_ != "1 day") fail("'of the day' on '" + timeframe_ + "' bars is not one bar");
-      i_ += 3;
-    }
+    of_this_bar();
     json::object o = column("close");
     if (const auto shift = shift_after()) o["shift"] = *shift;
     else if (const auto back = close_before()) o["shift"] = *back;
@@ -842,16 +869,29 @@ std::optional<json::object> ConditionReader::single_operand() {
   }
   if (in(name, {"open", "high", "low"})) {
     json::object o = column(name == "open" ? "open" : name == "high" ? "high" : "low");
-    // "the low of the day" is the bar's low on daily bars; "of the bar" on any.
-    if (peek() == "of" && peek(1) == "the" && in(peek(2), {"bar", "candle", "day"})) {
-      if (peek(2) == "day" && timeframe_ != "1 day") fail("'of the day' on '" + timeframe_ + "' bars is not one bar");
-      i_ += 3;
-    }
+    of_this_bar();
     if (const auto shift = shift_after()) o["shift"] = *shift;
     return o;
   }
   --i_;
   return std::nullopt;
+}
+
+// "the close of the day" (daily bars), "the low of the bar", "the high of the current bar", "the close of
+// this hour" (hourly bars), "of the same candle": the bar's own column, read past.
+void ConditionReader::of_this_bar() {
+  if (peek() != "of" || !in(peek(1), {"the", "this"})) return;
+  std::size_t k = 2;
+  if (peek(1) == "the" && in(peek(2), {"current", "same"})) ++k;
+  const std::string& unit = peek(k);
+  std::string period;
+  if (unit == "day") period = "1 day";
+  else if (unit == "hour") period = "1 hour";
+  else if (in(unit, {"week", "month"})) period = bar_period_word(unit);
+  else if (!in(unit, {"bar", "candle"})) return;
+  if (!period.empty() && timeframe_ != period)
+    fail("'of the " + unit + "' on '" + timeframe_ + "' bars is not one bar");
+  i_ += k + 1;
 }
 
 // "yesterday's close was below the close the day before", "that one was below the close before
@@ -1071,7 +1111,7 @@ std::optional<json::object> ConditionReader::named_event() {
                                  : op == "above"       ? "below"
                                                        : "above";
     return json::object{{"left", last.at("left")}, {"op", opposite}, {"right", last.at("right")}};
-  } else if (in(peek(), {"reverse", "opposite", "other"}) && in(peek(1), {"cross", "crossover", "crossing"})) {
+  } else if (in(peek(), {"reverse", "opposite", "other"}) && in(peek(1), {"cross", "crossover", "crossing", "x"})) {
     i_ += 2;
     op = "reverse";
   } else if (in(peek(), {"cross", "crossover", "x"}) && (in(peek(1), {"back"}) || up_word(peek(1)) || down_word(peek(1))) &&
@@ -1119,7 +1159,7 @@ std::optional<std::string> ConditionReader::comparator() {
   if (in(peek(), {"has", "have", "needs", "need"}) && peek(1) == "to") i_ += 2;
   while (in(peek(), {"must", "should", "would", "will", "to"})) ++i_;
   while (in(peek(), {"is", "was", "are", "stays", "remains", "holds", "trades", "trading", "be", "being", "still",
-                     "currently", "also"}))
+                     "currently", "also", "strictly"}))
     ++i_;
   const std::string verb = peek();
   const std::string& next = peek(1);
@@ -1405,8 +1445,11 @@ void ConditionReader::read_conditions(json::array& all) {
   if ((*op == "crosses_above" || *op == "crosses_below") && crossed_back_ && peek().empty() && ref_.last_cross &&
       lefts.size() == 1 && *op == flipped(std::string(ref_.last_cross->at("op").as_string()))) {
     const json::object& l = ref_.last_cross->at("left").as_object();
-    const bool same_left = lefts.front() == l || (left_bare && in(std::string(l.at("indicator").as_string()), {"sma", "ema"}) &&
-                                                  l.at("period") == lefts.front().at("period"));
+    // "out when 9 crosses back above" after the 9 EMA crossed: a bare number that is its length, too.
+    const bool average = in(std::string(l.at("indicator").as_string()), {"sma", "ema"});
+    const bool same_left = lefts.front() == l || (left_bare && average && l.at("period") == lefts.front().at("period")) ||
+                           (average && lefts.front().at("indicator") == "value" &&
+                            l.at("period").to_number<double>() == lefts.front().at("value").to_number<double>());
     if (same_left) {
       all.push_back(json::object{{"left", l}, {"op", *op}, {"right", ref_.last_cross->at("right")}});
       record(all.back().as_object());

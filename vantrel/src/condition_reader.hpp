@@ -119,6 +119,7 @@ class ConditionReader {
   void said_again_in_parentheses(const boost::json::array& all, std::size_t from);
   std::optional<int> shift_after();
   std::optional<int> close_before();
+  void of_this_bar();
 };
 
 }  // namespace vantrel::prompt

@@ -326,6 +326,20 @@ std::string normalized_text(std::string text) {
   }
   out += text.substr(last);
   text = out;
+  // "the RSI fourteen goes above eighty": a number in words right after an indicator's name is its
+  // length, and after a comparison its level.
+  static const std::regex after_name(
+      R"(\b(rsi|sma|ema|atr|above|below|over|under|than)\s+((?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:[- ](?:hundred|one|two|three|four|five|six|seven|eight|nine))*)\b(?!-))");
+  out.clear();
+  last = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), after_name); it != std::sregex_iterator(); ++it) {
+    const int n = read_number_words((*it)[2].str());
+    if (n < 0 || (*it)[2].str() == "one") continue;  // "above one" may be "above the one ..."
+    out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + (*it)[1].str() + " " + std::to_string(n);
+    last = static_cast<std::size_t>(it->position(0) + it->length(0));
+  }
+  out += text.substr(last);
+  text = out;
 
   const std::pair<const char*, const char*> replacements[] = {
       {"→", " -> "}, {"⇒", " -> "}, {"–", "-"}, {"—", " , "}, {"≥", " >= "}, {"≤", " <= "}, {"’", "'"}, {"×", "x"},
@@ -357,6 +371,9 @@ std::string normalized_text(std::string text) {
       // back over it, checked the same way. A verb with its own way takes only that way.
       {std::regex(R"(\b(?:rises|rise|rose|climbs|climb|climbed|jumps|jump|jumped|pops|pop|popped|pushes|push|pushed|goes|go|went|gets|get|got|moves|move|moved|comes|come|came)\s+(?:back\s+)?(above|over)\b((?:\s+(?!again\b)[a-z0-9.()-]+){0,4}?)\s+again\b)"), "crosses back $1$2"},
       {std::regex(R"(\b(?:falls|fall|fell|drops|drop|dropped|dips|dip|dipped|sinks|sink|sank|slips|slip|slipped|goes|go|went|gets|get|got|moves|move|moved|comes|come|came)\s+(?:back\s+)?(below|under|beneath)\b((?:\s+(?!again\b)[a-z0-9.()-]+){0,4}?)\s+again\b)"), "crosses back $1$2"},
+      // "climbs again over 55", "crosses again below 30": "again" before the way says the same.
+      {std::regex(R"(\b(?:rises|rise|rose|climbs|climb|climbed|jumps|jump|jumped|pops|pop|popped|pushes|push|pushed|goes|go|went|gets|get|got|moves|move|moved|comes|come|came|crosses|cross|crossed)\s+again\s+(?:back\s+)?(above|over)\b)"), "crosses back $1"},
+      {std::regex(R"(\b(?:falls|fall|fell|drops|drop|dropped|dips|dip|dipped|sinks|sink|sank|slips|slip|slipped|goes|go|went|gets|get|got|moves|move|moved|comes|come|came|crosses|cross|crossed)\s+again\s+(?:back\s+)?(below|under|beneath)\b)"), "crosses back $1"},
       // "goes from negative to positive": a turn positive.
       {std::regex(R"(\b(?:goes|turns|moves|flips|switches|changes|swings|crosses|went|turned|moved|flipped|switched|changed|swung|crossed)\s+from\s+(?:being\s+)?negative\s+to\s+positive\b)"), "turns positive"},
       {std::regex(R"(\b(?:goes|turns|moves|flips|switches|changes|swings|crosses|went|turned|moved|flipped|switched|changed|swung|crossed)\s+from\s+(?:being\s+)?positive\s+to\s+negative\b)"), "turns negative"},
@@ -432,6 +449,21 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(\d+)\s*-?\s*dmas?\b|\bdma\s*\(\s*(\d+)\s*\))"), " $1$2 day sma "},
       // "gets back ovr the middle band": "over" with its vowel dropped, which makes no other word.
       {std::regex(R"(\bovr\b)"), "over"},
+      // "close > hh50", "close < ll 20", "hh(30)": chat's highest high and lowest low of that many bars.
+      {std::regex(R"(\bhh\s*(?:\(\s*(\d+)\s*\)|(\d+)(?![\d.%])))"), " the $1$2 bar high "},
+      {std::regex(R"(\bll\s*(?:\(\s*(\d+)\s*\)|(\d+)(?![\d.%])))"), " the $1$2 bar low "},
+      // "ema 5 crossing ema 20 upside buy, downside exit": the way of the cross, in chat, before the side.
+      {std::regex(R"(\b(up|down)side\s+(?=(?:buy|sell|exit|long|short|out|cover|flat)\b))"), "$1 "},
+      // "macd line up x 0", "down x signal": the way before chat's cross.
+      {std::regex(R"(\b(up|down)\s+x\s+(?=\S))"), "x $1 "},
+      // "rsi x 50 up w/ close > 200 ema": "with".
+      {std::regex(R"(\bw\s*/\s*(?=[a-z0-9]))"), " with "},
+      // "the lower band computed over 20 bars with width 2": the settings, said with how the line is made.
+      {std::regex(R"(\b(band|bb|bands|sma|ema|rsi|macd|atr)\s+(?:computed|calculated|measured)\s+(?=(?:over|with|using|on)\b))"), "$1 "},
+      // "with a 10-period, 1.5 width setting": a length and a width in one phrase, the comma no break.
+      {std::regex(R"(\b(\d+)\s*-?\s*(periods?|bars?|days?)\s*,\s*(\d+(?:\.\d+)?)\s*-?\s*(?=(?:width|multiplier|standard|std|sd|sigmas?|deviations?)\b))"), "$1 $2 and $3 "},
+      // "the lower Bollinger Band, using the usual 20 periods ...": the band's settings after a comma.
+      {std::regex(R"(\b(band|bb)\s*,\s*(?=(?:using|with)\s+(?:the\s+|a\s+)?(?:(?:usual|standard|default)\s+)?\d))"), "$1 "},
       // "the lower band with settings 20 and 2", "bb using settings of (20, 2.5)": the bands' settings, named so.
       {std::regex(R"(\b(band|bb)\s*,?\s*(?:with|using)\s+(?:the\s+)?(?:settings?|params?|parameters?)\s*(?:of\s+|:\s*)?\(?\s*(\d+)\s*(?:,|/|and)\s*(\d+(?:\.\d+)?)\s*\)?)"), "$1 ($2, $3) "},
       // "the lower band (the usual 20-period, 2 standard deviation one)": the bands' settings, called usual.
@@ -448,6 +480,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:either|any)\s+way\s*,)"), " "},
       // "exit when either the close falls ... or RSI ...": the "or" says it.
       {std::regex(R"(\b(when|if|once)\s+either\b(?=.*\bor\b))"), "$1"},
+      // "exit either when the close ... or after 8 bars", "long on either RSI(2) < 5 or ...": the same.
+      {std::regex(R"(\beither\s+(when|if|once)\b(?=.*\bor\b)|\b(on)\s+either\b(?=[^.;]*\bor\b))"), "$1$2"},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
       // "goes above zero (standard 12, 26, 9 settings)": the lengths in parentheses, which go with the MACD before.
       {std::regex(R"(\(\s*(?:the\s+)?(?:standard|default|usual)\s+12\s*[,/]\s*26\s*(?:[,/]\s*|,?\s*and\s+)9\s+(?:settings?|parameters?|params|lengths?|inputs?)\s*\))"), " (12, 26, 9) "},
@@ -506,8 +540,10 @@ std::string normalized_text(std::string text) {
       // "crosses back above 30 from oversold": where it comes from is said by the cross.
       {std::regex(R"(\bfrom\s+(?:the\s+)?(?:oversold|overbought)(?:\s+(?:territory|levels?|zone|area|region))?\b)"), " "},
       // "crosses back above 30 after being below it": the cross back says where it was.
-      {std::regex(R"(\b(cross(?:es)?\s+(?:back\s+)?(?:above|over|up\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|dipping|falling|trading|closing)\s+(?:below|under)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
-      {std::regex(R"(\b(cross(?:es)?\s+(?:back\s+)?(?:below|under|down\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|rising|trading|closing)\s+(?:above|over)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
+      // "gets back above the lower band after being below it", "rises above 40 after being below it": the
+      // same, said of any move through the line.
+      {std::regex(R"(\b((?:cross(?:es)?|rises|climbs|moves|gets|goes|comes|pushes|pops|jumps)\s+(?:back\s+)?(?:above|over|up\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|dipping|falling|trading|closing)\s+(?:below|under)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
+      {std::regex(R"(\b((?:cross(?:es)?|falls|drops|dips|sinks|slips|moves|gets|goes|comes)\s+(?:back\s+)?(?:below|under|down\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|rising|trading|closing)\s+(?:above|over)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
       // "crosses up through the 10 day sma (below it the day before, above it today)": the cross said
       // again as the two bars it spans, the way it goes.
       {std::regex(R"(\b(cross(?:es|ing)?\s+(?:back\s+)?(?:above|over|up(?:\s+through)?)\s+[^,.;()]{1,40}?)\s*\(\s*(?:it\s+was\s+|was\s+)?(?:below|under)(?:\s+it)?\s+(?:the\s+(?:day|bar|candle|session)\s+before|yesterday|on\s+the\s+(?:previous|prior)\s+(?:day|bar|candle)|the\s+(?:previous|prior)\s+(?:day|bar|candle))\s*,\s*(?:and\s+)?(?:now\s+|is\s+)?(?:above|over)(?:\s+it)?(?:\s+(?:today|now|on\s+this\s+(?:bar|candle)|this\s+(?:bar|candle)))?\s*\))"), "$1"},
@@ -537,6 +573,11 @@ std::string normalized_text(std::string text) {
     static const std::regex red(
         R"(((?:\b(?:hist(?:ogram)?|it)\s+(?:bars?\s+)?|(?:^|[,;.>(]|\b(?:when|if|once|and|or))\s*)(?:turns?|turned|turning|goes|went)\s+)red\b)");
     text = std::regex_replace(std::regex_replace(text, green, "$1positive"), red, "$1negative");
+  }
+  // "macd x sig up": chat's signal line, once a MACD is named.
+  if (text.find("macd") != std::string::npos) {
+    static const std::regex sig(R"(\bsig\b)");
+    text = std::regex_replace(text, sig, "signal");
   }
   // "long on gc, flat on dc": chat's golden and death crosses, once a cross is named in words. Alone,
   // "gc" may be the gold future's symbol.
