@@ -480,8 +480,8 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(?:either|any)\s+way\s*,)"), " "},
       // "exit when either the close falls ... or RSI ...": the "or" says it.
       {std::regex(R"(\b(when|if|once)\s+either\b(?=.*\bor\b))"), "$1"},
-      // "exit either when the close ... or after 8 bars", "long on either RSI(2) < 5 or ...": the same.
-      {std::regex(R"(\beither\s+(when|if|once)\b(?=.*\bor\b)|\b(on)\s+either\b(?=[^.;]*\bor\b))"), "$1$2"},
+      // "exit either when the close ... or after 8 bars": the same.
+      {std::regex(R"(\beither\s+(when|if|once)\b(?=.*\bor\b))"), "$1"},
       {std::regex(R"(\bbollinger\s+bands?\b)"), " bollinger band "},
       // "goes above zero (standard 12, 26, 9 settings)": the lengths in parentheses, which go with the MACD before.
       {std::regex(R"(\(\s*(?:the\s+)?(?:standard|default|usual)\s+12\s*[,/]\s*26\s*(?:[,/]\s*|,?\s*and\s+)9\s+(?:settings?|parameters?|params|lengths?|inputs?)\s*\))"), " (12, 26, 9) "},
