@@ -461,7 +461,7 @@ std::string normalized_text(std::string text) {
       // "the lower band computed over 20 bars with width 2": the settings, said with how the line is made.
       {std::regex(R"(\b(band|bb|bands|sma|ema|rsi|macd|atr)\s+(?:computed|calculated|measured)\s+(?=(?:over|with|using|on)\b))"), "$1 "},
       // "with a 10-period, 1.5 width setting": a length and a width in one phrase, the comma no break.
-      {std::regex(R"(\b(\d+)\s*-?\s*(periods?|bars?|days?)\s*,\s*(\d+(?:\.\d+)?)\s*-?\s*(?=(?:width|multiplier|standard|std|sd|sigmas?|deviations?)\b))"), "$1 $2 and $3 "},
+      {std::regex(R"(\b(?:with|using)\s+(?:a|the)\s+(\d+)\s*-?\s*(periods?|bars?|days?)\s*,\s*(\d+(?:\.\d+)?)\s*-?\s*(?=(?:width|multiplier)\b))"), "with $1 $2 and $3 "},
       // "the lower Bollinger Band, using the usual 20 periods ...": the band's settings after a comma.
       {std::regex(R"(\b(band|bb)\s*,\s*(?=(?:using|with)\s+(?:the\s+|a\s+)?(?:(?:usual|standard|default)\s+)?\d))"), "$1 "},
       // "the lower band with settings 20 and 2", "bb using settings of (20, 2.5)": the bands' settings, named so.
