@@ -114,6 +114,9 @@ const Orders orders[] = {
     // The stop said as what each trade risks, in ATRs or percent of the price.
     {"Risk 2 ATR per position as the stop", R"({"stop_loss_atr":2.0})"},
     {"I'll risk 1.5% as my stop loss", R"({"stop_loss_pct":1.5})"},
+    // A trailing stop's other chat label; a decimal comma before the percent.
+    {"TS 2.5%", R"({"trailing_stop_pct":2.5})"},
+    {"stop 2,5% tp 4,25%", R"({"stop_loss_pct":2.5,"take_profit_pct":4.25})"},
     // Why the order is there, or what it is like, said beside it.
     {"I'd rather not hold it forever if it runs against me, so a 3% stop", R"({"stop_loss_pct":3.0})"},
     {"Stop 0.5%. I know, the stop is tight", R"({"stop_loss_pct":0.5})"},

@@ -187,6 +187,21 @@ const Phrasing phrasings[] = {
     // The decade the writer started in is neither a bar size nor a span of the test.
     {"I've been investing since the '90s", R"({})"},
     {"we started trading back in the 2000s", R"({})"},
+    // The amount the backtest starts with, then "start"; money the writer has, with a word between.
+    {"40k start", R"({"initial_capital":40000})"},
+    {"$15k to start", R"({"initial_capital":15000})"},
+    {"I just have about $12,000 to trade with", R"({"initial_capital":12000})"},
+    {"we have 30k in a trading account", R"({"initial_capital":30000})"},
+    {"with 20% of our money each time", R"({"position_size_pct":20})"},
+    // A cost said of the broker, assumed, or charged on each order or ticket.
+    {"the commission at my broker is 0.1% for every order", R"({"commission_pct":0.1})"},
+    {"commissions assumed at $2 per ticket", R"({"commission_per_trade":2})"},
+    // A holding time capped with "max" after the count or before it cut short.
+    {"or 8 bars max", R"({"exit_after_bars":8})"},
+    {"hold max 4d", R"({"exit_after_bars":4})"},
+    // Never all in, beside the smaller size given.
+    {"25% of equity per trade, since I never go all in", R"({"position_size_pct":25})"},
+    {"my uncle traded them in the '70s", R"({})"},
     // The side said on its own agrees with the settings_rules.
     {"long only", R"({})"},
     {"Long-only.", R"({})"},
@@ -256,7 +271,11 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             "no commissions, $3 per trade", "my broker charges nothing, commission 0.1%",
                             "$1 commission. Commissions are zero.", "commission: 0 per share",
                             // A decade said of the test, not of the writer; seconds as a decade without bars.
-                            "backtest it since the 80s", "test it over the 1990s", "in the 30s"}) {
+                            "backtest it since the 80s", "test it over the 1990s", "in the 30s",
+                            // Never all in, with no smaller size given or with all of it.
+                            "since I never go all in", "we never go all in, 100% of equity per trade",
+                            // "start" after an amount that is not a phrase of its own.
+                            "25k start per trade", "the commission of my broker is 0.1% per share"}) {
     const std::string prompt = settings_rules + words;
     SCOPED_TRACE(prompt);
     EXPECT_THROW(vantrel::parse_strategy(json::value(prompt)), vantrel::StrategyParseError);

@@ -60,8 +60,8 @@ const std::string exit_every_trade =
 const std::string exit_atrs =
     R"(\s*(?:x|times)?\s*(?:(?:the|that|this|its)\s+)?(?:same\s+)?(?:(?:atrs?|average\s+true\s+range)(?:\s*\(\s*(\d+)\s*\))?|(?=\d+\s*-?\s*(?:periods?|bars?|days?|candles?|sessions?)\s+(?:atr|average\s+true\s+range)\b)))";
 
-// "tsl 5%": the chat label of a trailing stop.
-const std::string trail_label = R"((\b(?:trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?|tsl)))";
+// "tsl 5%", "TS 3%": the chat labels of a trailing stop.
+const std::string trail_label = R"((\b(?:trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?|tsl|ts\b)))";
 const std::string stop_label_first = R"((\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)))";
 const std::string stop_label_after = R"(((?:stop[- ]?loss|stop|sl)\b))";
 // "an ATR-based stop at three times the ATR": the label may say its unit too.
@@ -76,9 +76,9 @@ const std::string times_after = R"(\s*(?:x|times)\b(?!\s*(?:the\s+)?(?:atr|avera
 const std::vector<ExitPattern>& exit_patterns() {
   const auto re = [](const std::string& s) { return std::regex(s); };
   static const std::vector<ExitPattern> patterns{
-      {"trailing_stop_pct", "trail|tsl",
+      {"trailing_stop_pct", "trail|ts",
        re(exit_lead + trail_label + R"(\s*(?:of|at|by|:|=)?\s*)" + exit_about + exit_number + R"(\s*%)" + exit_every_trade), 2, 1, 0},
-      {"trailing_stop_pct", "trail|tsl", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + trail_label + exit_every_trade), 1, 2, 0},
+      {"trailing_stop_pct", "trail|ts", re(exit_lead + exit_about + exit_number + R"(\s*%\s*)" + trail_label + exit_every_trade), 1, 2, 0},
       // "I also trail a 2.5% stop behind it": the verb, then the stop it trails.
       {"trailing_stop_pct", "trail",
        // The label runs from "trail" to "stop", so the stop's own label inside it is this one.

@@ -115,10 +115,10 @@ std::string read_timeframe(std::string& text) {
   if (std::regex_search(text, letter, header_letter))
     text.replace(static_cast<std::size_t>(letter.position(2)), static_cast<std::size_t>(letter.length(2)),
                  letter[2] == "d" ? "daily" : letter[2] == "h" ? "hourly" : "weekly");
-  // "I've been in the stock market since the 80s", "we started investing back in the '90s": the decade
-  // the writer began in is their story, not the bars nor the span of the test.
+  // "I've been in the stock market since the 80s", "we started investing back in the '90s", "my dad traded
+  // them in the 80s": the decade someone traded in is the writer's story, not the bars nor the span of the test.
   static const std::regex since_decade(
-      R"((?:\b(?:i|we)(?:'ve|\s+have)?|\bhave)\s+(?:been\s+(?:trading|investing|in\s+(?:the\s+)?(?:stock\s+)?markets?)|(?:started|began)\s+(?:trading|investing)|traded|invested)\b[^.;!?\d]{0,40}?\b((?:since|in|during|back\s+in)\s+the\s+(?:(?:early|mid|late)[- ]?\s*)?'?(?:\d0|(?:19|20)\d0)s)\b)");
+      R"((?:(?:\bhave|'ve)\s+been\s+(?:trading|investing|in\s+(?:the\s+)?(?:stock\s+)?markets?)|\b(?:started|began)\s+(?:trading|investing)|\btraded|\binvested)\b[^.;!?\d]{0,40}?\b((?:since|in|during|back\s+in)\s+the\s+(?:(?:early|mid|late)[- ]?\s*)?'?(?:\d0|(?:19|20)\d0)s)\b)");
   if (text.find("0s") != std::string::npos)
     if (std::smatch m; std::regex_search(text, m, since_decade))
       blank(text, static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
@@ -207,6 +207,10 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 // "about 5 bps", "roughly 0.1%": an amount said loosely is still that amount.
 // "about 0.1%", "some slippage, say 0.05 percent": an amount said loosely is still that amount.
 #define ABOUT R"((?:,?\s*(?:about|around|roughly|approximately|approx\.?|maybe|say|~)\s*)?)"
+// "the commission of my broker is 0.25%": whose commission it is.
+#define BROKER R"((?:\s+(?:of|at|from)\s+(?:my|the|our)\s+(?:broker|brokerage|bank))?)"
+// "per order", "for each order", "per ticket", "on every fill": each fill, as the backtest charges costs.
+#define PER_FILL R"((?:\s*(?:per|for\s+(?:each|every)|on\s+(?:each|every))\s+(?:trade|order|side|fill|execution|ticket)\b)?)"
 // "a 2% stop on every trade", "per position": every trade is how stops are set anyway.
 #define EVERY_TRADE R"((?:\s+(?:on|under|for|in|per|with)\s+(?:every|each|all|any|the|my)\s+(?:trades?|positions?|entry|entries))?)"
 
@@ -271,7 +275,7 @@ void read_settings(std::string& text, json::object& out) {
   // "10% per trade", "put 20% into each trade", "10k acct 20% per trade", "invest 80% of it each time": a share per trade as a phrase
   // of its own, after a verb of sizing or after the account; "expect 1% per trade", "2% per trade max loss" are something else, left to be refused.
   static const std::regex share_per_trade(
-      R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going|acct|account)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+)?(?:equity|capital|account|cash)\s+|of\s+(?:it|that)\s+)?(?:(?:per|a|each|every|(?:on|in|into|for)\s+(?:each|every|a))\s+(?:trade|position)|(?:each|every)\s+time)\b(?=\s*(?:[.,;)]|$)))");
+      R"((?:^|[.,;:(]|\b(?:put|use|using|trade|trading|allocate|allocating|invest|investing|bet|betting|size|sizing|with|and|go|going|acct|account)\b)\s*(?:(?:an?|the)\s+)?)" NUM R"(\s*%\s*(?:(?:of\s+)?(?:the\s+|my\s+|our\s+)?(?:equity|capital|account|cash|money|funds)\s+|of\s+(?:it|that)\s+)?(?:(?:per|a|each|every|(?:on|in|into|for)\s+(?:each|every|a))\s+(?:trade|position)|(?:each|every)\s+time)\b(?=\s*(?:[.,;)]|$)))");
   // "half of my money in", "Starting capital $30k, half of it per trade": half the equity in each trade.
   static const std::regex half_size(
       LEAD R"(\bhalf\s+(?:(?:of\s+)?(?:my\s+|the\s+)?(?:equity|capital|account|portfolio|money|cash|funds)(?:\s+per\s+trade|\s+in\b)?|of\s+(?:it|that)\s+(?:per|in\s+each|on\s+each|each|a)\s+trade))");
@@ -289,8 +293,8 @@ void read_settings(std::string& text, json::object& out) {
       // "start 50k per trade" is dollars for each trade, a size the backtest does not have.
       R"(|\b(?:capital|account(?:\s+size)?|acct|start(?:ing)?)\s*(?:of|:|=|is)?\s*(\d+(?:\.\d+)?)\s*(k|m)\b(?!\s*(?:per|a|each|every|(?:in|on|for|into)\s+(?:each|every|a))\s+(?:trade|position)))");
   // "$2 comms 2bp slip": a number between two labels goes with the one after it when that one has none.
-  static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?!\s*(?:of\s+|in\s+)?(?:slippage|slip)\b(?!\s*(?:of|:|=|is|are)?\s*[~$]?\s*\d))(?:\s*per\s+(?:trade|order|side))?))");
-  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+(?:in\s+)?(?:commissions?|comms?|fees?)\b)?|\b(?:commissions?|comms?|fees?)\s*(?:of|:|=|is|are)?\s*)" ABOUT R"(\$\s*)" NUM R"((?:\s*per\s+(?:trade|order|side))?))");
+  static const std::regex commission_pct(LEAD "(?:" NUM R"(\s*)" COST_UNIT R"(\s*(?:(?:of|in)\s+)?(?:commissions?|comms?|fees?)\b|\b(?:commissions?|comms?|fees?))" BROKER R"(\s*(?:of|:|=|is|are|(?:is\s+|are\s+)?assumed\s+at)?\s*)" ABOUT NUM R"(\s*)" COST_UNIT R"((?!\s*(?:of\s+|in\s+)?(?:slippage|slip)\b(?!\s*(?:of|:|=|is|are)?\s*[~$]?\s*\d)))" PER_FILL R"())");
+  static const std::regex commission_fixed(LEAD R"((?:\$\s*)" NUM R"(\s*(?:(?:in\s+)?(?:commissions?|comms?|fees?)(?:\s+(?:per|a)\s+(?:trade|order|side))?|per\s+trade|a\s+trade|per\s+order|/\s*trade|per\s+side)\b(?:\s+(?:in\s+)?(?:commissions?|comms?|fees?)\b)?|\b(?:commissions?|comms?|fees?))" BROKER R"(\s*(?:of|:|=|is|are|(?:is\s+|are\s+)?assumed\s+at)?\s*)" ABOUT R"(\$\s*)" NUM PER_FILL R"())");
   // "no commissions", "my broker charges nothing for commissions", "I pay nothing in fees", "commissions are
   // zero", "comms: 0": no commission, said in words. Any commission given elsewhere contradicts it.
   static const std::regex no_commission(
@@ -306,6 +310,10 @@ void read_settings(std::string& text, json::object& out) {
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
 
   restate_corrections(text);
+  // "stop 1,5%": a decimal comma before a percent (a thousands' comma has three digits after it).
+  static const std::regex decimal_comma(R"(\b(\d+),(\d{1,2})(?=\s*%))");
+  if (text.find(',') != std::string::npos && text.find('%') != std::string::npos)
+    text = std::regex_replace(text, decimal_comma, "$1.$2");
   // "half a percent commission", "a quarter of a percent slippage": a part of one percent, in words.
   static const std::regex part_of_percent(R"(\b(?:(half)\s+(?:a|of\s+a|of\s+one)|(?:a\s+)?(quarter)\s+(?:of\s+)?(?:a|one)?)\s*(?:percent|pct|%))");
   if (text.find("half") != std::string::npos || text.find("quarter") != std::string::npos)
@@ -425,6 +433,11 @@ void read_settings(std::string& text, json::object& out) {
     once("direction", json::string(m[3].matched ? std::string("long") : side));
   });
   consume(text, {"half"}, half_size, [&](const std::smatch&) { once("position_size_pct", 50.0); });
+  // "since I never go all in": no trade takes the whole account, which the size given must then say.
+  static const std::regex never_all_in(
+      R"((?:\b(?:since|because|as)\s+)?\b(?:i|we)\s+(?:never|don't|do\s+not)\s+(?:go|put\s+it)\s+all[- ]in\b)");
+  bool not_all_in = false;
+  consume(text, {"all"}, never_all_in, [&](const std::smatch&) { not_all_in = true; });
   consume(text, {"all"}, all_in, [&](const std::smatch&) { once("position_size_pct", 100.0); });
   // "I put the full amount in each trade", "use the whole account": every trade takes all the equity.
   static const std::regex whole_account(
@@ -462,8 +475,8 @@ void read_settings(std::string& text, json::object& out) {
   // themselves, in dollars or thousands, ending the phrase or said to be what they trade with.
   static const std::regex own_account(
       R"(\b(?:i\s+(?:run|have|trade|use)\s+)?(?:a|an|my)\s+(?:(?:small|smallish|tiny|little|modest|large|big)\s+)?(?:account|acct)\s*\(\s*(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\s*\))"
-      R"(|\b(?:i|we)(?:(?:'ve|\s+have)(?:\s+got)?|\s+got)\s+(?:(?:about|around|roughly|approximately|like|maybe|only|just|~)\s*)*(?:\$\s*(\d[\d,]*(?:\.\d+)?)(?![.,]?\d)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\b)"
-      R"((?:\s+(?:to\s+(?:start|begin|trade|work|play|invest|test)(?:\s+with)?|in\s+(?:the|my|our)\s+(?:account|acct))\b|(?=\s*(?:[.,;!)]|\band\b|$))))");
+      R"(|\b(?:i|we)(?:\s+(?:only|just|still|already))?(?:(?:'ve|\s+have)(?:\s+(?:only|just))?(?:\s+got)?|\s+got)\s+(?:(?:about|around|roughly|approximately|like|maybe|only|just|~)\s*)*(?:\$\s*(\d[\d,]*(?:\.\d+)?)(?![.,]?\d)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\b)"
+      R"((?:\s+(?:to\s+(?:start|begin|trade|work|play|invest|test)(?:\s+with)?|in\s+(?:the|my|our|a)\s+(?:(?:brokerage|trading)\s+)?(?:account|acct))\b|(?=\s*(?:[.,;!)]|\band\b|$))))");
   consume(text, {"account", "acct", "have", "got"}, own_account, [&](const std::smatch& m) {
     double amount = to_number(first_of(m, {1, 3, 5, 7}));
     const std::string scale = first_of(m, {2, 4, 6, 8});
@@ -506,6 +519,19 @@ void read_settings(std::string& text, json::object& out) {
     blank(text, static_cast<std::size_t>(m[1].first - text.cbegin()), static_cast<std::size_t>(m.length(1)));
     return false;
   });
+  // "25k start", "$30k to start": the amount, then that the backtest starts with it, as a phrase of its own.
+  static const std::regex amount_then_start(
+      R"((?:^|[.,;:]|\b(?:and|with)\b)\s*(?:\$\s*(\d+(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\s+(?:to\s+)?start(?:ing)?(?:\s+(?:capital|balance|equity|account|acct))?(?=\s*(?:[.,;!]|$)))");
+  consume(text, {"start"}, amount_then_start, [&](const std::smatch& m) {
+    double amount = to_number(first_of(m, {1, 3}));
+    const std::string scale = first_of(m, {2, 4});
+    if (scale == "k") amount *= 1e3;
+    if (scale == "m") amount *= 1e6;
+    once("initial_capital", amount);
+  });
+  if (not_all_in && !out.contains("position_size_shares") &&
+      (!out.contains("position_size_pct") || out.at("position_size_pct") == json::value(100.0)))
+    throw StrategyParseError("the prompt says no trade goes all in, but gives no smaller position size: write it, e.g. '50% of equity per trade'");
 }
 
 void read_bar_settings(std::string& text, const std::string& timeframe, json::object& out) {
@@ -528,14 +554,14 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
       R"(|\b(\d+)\s*-?\s*(bars?|candles?)\s+exit\b)"
       // "I just give it 10 bars and close it", "give each trade 5 days".
       R"(|\bgive\s+(?:it|them|each\s+trade|every\s+trade|the\s+trade|each\s+position)\s+)" UPTO R"((\d+)\s*)" UNIT R"((?:\s+and\s+(?:then\s+)?(?:close|sell|exit|cover|get\s+out)(?:\s+(?:it|them|out))?)?)"
-      R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first|at\s+(?:the\s+)?most|at\s+the\s+latest))?)");
+      R"()(?:\s*,?\s*(?:no\s+matter\s+what|whichever\s+comes\s+first|at\s+(?:the\s+)?most|at\s+the\s+latest|max(?:imum)?\b))?)");
 #undef UNIT
 #undef UPTO
 
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
   read_atr_length(text, timeframe, out);
   // "hold 5d", "exit after 3 d": a holding time in days, cut short ("a 5d high" stays a length).
-  static const std::regex days_cut_short(R"(\b((?:hold(?:ing)?|keep|after)(?:\s+(?:it|them))?(?:\s+for)?\s+\d+)\s*d\b(?!\s*(?:-|high|low|sma|ema|ma\b|rsi|atr|avg|average|moving)))");
+  static const std::regex days_cut_short(R"(\b((?:hold(?:ing)?|keep|after)(?:\s+(?:it|them))?(?:\s+for)?(?:\s+(?:max(?:imum)?|up\s+to|at\s+most))?\s+\d+)\s*d\b(?!\s*(?:-|high|low|sma|ema|ma\b|rsi|atr|avg|average|moving)))");
   if (text.find("hold") != std::string::npos || text.find("keep") != std::string::npos || text.find("after") != std::string::npos)
     text = std::regex_replace(text, days_cut_short, "$1 days");
   // "exit 3 bars", "exit: 12 bars", "out 6 candles", and "max 15 bars" or "12 bars max" as a phrase of its own:
@@ -594,5 +620,7 @@ void read_bar_settings(std::string& text, const std::string& timeframe, json::ob
 #undef COST_UNIT
 #undef ABOUT
 #undef EVERY_TRADE
+#undef BROKER
+#undef PER_FILL
 
 }  // namespace vantrel::prompt
