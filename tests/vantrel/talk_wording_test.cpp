@@ -219,6 +219,32 @@ const char* const words_the_engine_lacks_in_the_strategy[] = {
 INSTANTIATE_TEST_SUITE_P(WordsTheEngineLacksSaidAsTalk, RefusedWording,
                          testing::ValuesIn(words_the_engine_lacks_in_the_strategy));
 
+const Talk the_writers_life[] = {
+    // Age, family and past, whose numbers count no bars.
+    {"I'm 31, an engineer, 45 years old at heart. " PLAIN_RULE, PLAIN_RULE},
+    {"Mom of 3 here, ex-Big Four. " PLAIN_RULE, PLAIN_RULE},
+    {"I've been swing trading for 4 years and I'm still learning. " PLAIN_RULE, PLAIN_RULE},
+    // A cross someone keeps talking about, spelled out by the rules.
+    {"My father-in-law keeps raving about the death cross and how it avoids the big selloffs. Short IWM when the 50 day "
+     "SMA crosses below the 200 day SMA, cover when it crosses back above.",
+     "Short IWM when the 50 day SMA crosses below the 200 day SMA, cover when it crosses back above."},
+    // Rules someone gave, taken up by the writer; a stop given with its reason.
+    {"A coworker said to buy KO when RSI(14) < 30 and sell when RSI(14) > 70. I'd like to test it.", PLAIN_RULE},
+    {PLAIN_RULE " I don't want to lose more than 3% per trade, so a stop at 3%.", PLAIN_RULE " Stop at 3%."},
+};
+INSTANTIATE_TEST_SUITE_P(TheWritersLife, ReadsLikeThePlainWords, testing::ValuesIn(the_writers_life));
+
+const char* const the_writers_life_that_says_more[] = {
+    // A span of the backtest, not of the writer's past.
+    "I want to see the last 4 years. " PLAIN_RULE,
+    // A cross talked about that the rules do not spell out.
+    "My father-in-law keeps raving about the golden cross. Short IWM when the 50 day SMA crosses below the 200 day SMA, "
+    "cover when it crosses back above.",
+    // A reason for a stop that is not the stop given.
+    PLAIN_RULE " I don't want to lose more than 3% per trade, so a stop at 5%.",
+};
+INSTANTIATE_TEST_SUITE_P(TheWritersLife, RefusedWording, testing::ValuesIn(the_writers_life_that_says_more));
+
 const Talk labels[] = {
     // The state or style of the rule just written, named in parentheses or glossed with "like when".
     {"Buy KO when RSI(14) falls under 25 (deeply oversold zone), sell when RSI(14) > 70.",

@@ -258,6 +258,18 @@ std::string talk_cut_down(std::string text) {
       {std::regex(R"(\b(?:the\s+)?pair\s+is\s*(?:\.{2,}|,|--?)?\s*(?:well\s*,?\s*)?(?:it's\s+)?not\s+(?:really\s+)?a\s+pair\s*,?\s*(?:it's|it\s+is)\s+(?:just\s+)?(?:the\s+|a\s+)?(?:stock|share|equity|etf|ticker)\b)"), " "},
       // "Me again (posted about the golden cross thing last week).": a post before this one.
       {std::regex(R"((^|[.!?]\s*)\s*(?:hi\s*,?\s*|hey\s*,?\s*)?(?:it's\s+)?me\s+again\s*(?:\(\s*(?:i\s+)?posted\s+about\s+[a-z' -]{1,40}?\s+(?:last\s+(?:week|month|time)|yesterday|a\s+while\s+(?:ago|back)|earlier)\s*\))?\s*(?=[.!?,]|$))"), "$1 "},
+      // "I'm 24", "58 years old", "a dad of two", "my daughter (she's 16)", "ex-Big Four", "I've been paper trading
+      // for six months", "doing part-time trading from last 3 years": the writer's age, family and past, whose
+      // numbers count no bars.
+      {std::regex(R"(\b\d{1,2}\s*-?\s*(?:years?|yrs?)\s*-?\s*old\b|\bex\s*-?\s*big\s+(?:4|four)\b)"), " "},
+      {std::regex(R"(\b(i'm|i\s+am|she's|he's|she\s+is|he\s+is)\s+\d{1,2}(?=\s*(?:[,.;!)]|and\b|$)))"), "$1 grown"},
+      {std::regex(R"(\b(dad|father|mom|mother|mum|parent)\s+of\s+\d{1,2}\b)"), "$1"},
+      {std::regex(R"(\b((?:i've|i\s+have)\s+(?:been\s+(?:paper\s+|swing\s+|day\s+)?trading|done\s+(?:it|this)|been\s+doing\s+(?:it|this))|doing\s+(?:part[- ]time\s+|full[- ]time\s+)?trading)\s+(?:for|from\s+(?:the\s+)?last)\s+(?:about\s+|almost\s+|nearly\s+|over\s+|around\s+)?\d{1,2}\s+(?:months|years)\b)"), "$1"},
+      // "I don't want to loose more than 5% on any one trade so maybe a stop at 5%": the stop, with its reason.
+      {std::regex(R"(\b(?:also\s+)?i\s+(?:don't|do\s+not)\s+want\s+to\s+(?:lose|loose)\s+more\s+than\s+(\d+(?:\.\d+)?)\s*%\s+(?:on\s+(?:any\s+)?(?:one\s+|single\s+)?trade|per\s+trade)\s*,?\s*so\s+(?:maybe\s+|probably\s+|i\s+guess\s+)?(?:use\s+|put\s+)?(?:a\s+)?stop(?:\s+loss)?\s+(?:at|of)\s+\1\s*%)"), " stop at $1% "},
+      // "one guy says to buy when the RSI goes under 30 and sell when it goes over 70. I want to try it": the
+      // rules someone gave, taken up by the writer.
+      {std::regex(R"(\b(?:and\s+)?(?:one|a|some|this)\s+(?:guy|person|trader|youtuber|friend|dude|coworker|colleague)\s+(?:says|said|recommends|recommended|suggests|suggested)\s+to\s+(buy|short)\b(?=[^.;!?]*[.;!?]\s*(?:so\s+)?(?:i\s+want\s+to|i'd\s+like\s+to|let's|i'll)\s+(?:try|test)\s+(?:it|that|this|them)\b))"), " $1"},
       // "every time the weekly RSI, 14 weeks, fell below 35": the length said between commas.
       {std::regex(R"(\b(rsi|atr)\s*,\s*(\d+)\s*-?\s*(day|week|hour|period|bar)s?\s*,)"), " $2 $3 $1 "},
       // "I've been watching Microsoft for a while": how long the writer has looked, with no value in it.
@@ -290,14 +302,18 @@ std::string talk_cut_down(std::string text) {
   // "I was reading about the golden cross and I want to test it on", "here's a golden cross variation
   // on": a pattern talked about is dropped only when a rule names it too.
   static const std::regex read_about(
-      R"(\b(?:(?:so\s+)?i\s+(?:was|have\s+been)\s+reading|i've\s+been\s+reading|i've\s+read|i\s+read|i've\s+heard|i\s+heard|i\s+keep\s+hearing|i've\s+been\s+hearing|(?:he|she|they|someone|somebody|a\s+friend|my\s+[a-z-]+)\s+showed\s+me|here's|here\s+is)\s+(?:a\s+lot\s+)?(?:about\s+)?(?:the\s+|a\s+)?["']?(golden|death)\s+cross(?:es|ing)?["']?(?:\s+(?:variation|version|twist|idea|strategy|test|thing))?(?:\s+(?:on|from)\s+(?:the\s+)?(?:financial\s+|business\s+)?(?:channels|tv|news|youtube|podcasts|radio|shows|forums))?(?:\s+and\s+(?:i\s+)?(?:want|wanted|would\s+like|'d\s+like|i'd\s+like)\s+to\s+(?:test|try|see\s+if|see\s+how)\s+(?:it|them)(?:\s+works?|\s+would\s+have\s+(?:done|performed))?)?(?:\s+on(?:\s+the)?)?\b)");
+      R"(\b(?:(?:so\s+)?i\s+(?:was|have\s+been)\s+reading|i've\s+been\s+reading|i've\s+read|i\s+read|i've\s+heard|i\s+heard|i\s+keep\s+hearing|i've\s+been\s+hearing|(?:my\s+[a-z]+(?:[\s-]+in[\s-]+law)?|he|she|someone|somebody|a\s+friend)\s+(?:keeps|kept)\s+(?:going\s+on|talking|raving)|(?:he|she|they|someone|somebody|a\s+friend|my\s+[a-z-]+)\s+showed\s+me|here's|here\s+is)\s+(?:a\s+lot\s+)?(?:about\s+)?(?:the\s+|a\s+)?["']?(golden|death)\s+cross(?:es|ing)?["']?(?:\s+(?:variation|version|twist|idea|strategy|test|thing))?(?:\s+(?:on|from)\s+(?:the\s+)?(?:financial\s+|business\s+)?(?:channels|tv|news|youtube|podcasts|radio|shows|forums))?(?:\s+and\s+how\s+it\s+(?:supposedly\s+|apparently\s+|really\s+)?(?:keeps\s+you\s+out\s+of|avoids|dodges|misses|gets\s+you\s+out\s+before)\s+(?:the\s+|all\s+the\s+)?(?:big\s+)?(?:crashes|drops|selloffs|bear\s+markets))?(?:\s+and\s+(?:i\s+)?(?:want|wanted|would\s+like|'d\s+like|i'd\s+like)\s+to\s+(?:test|try|see\s+if|see\s+how)\s+(?:it|them)(?:\s+works?|\s+would\s+have\s+(?:done|performed))?)?(?:\s+on(?:\s+the)?)?\b)");
   std::string out;
   std::size_t last = 0;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), read_about); it != std::sregex_iterator(); ++it) {
     const std::string pattern = (*it)[1].str() + " cross";
     const std::string before = text.substr(0, static_cast<std::size_t>(it->position(0)));
     const std::string after = text.substr(static_cast<std::size_t>(it->position(0) + it->length(0)));
-    if (before.find(pattern) == std::string::npos && after.find(pattern) == std::string::npos) continue;
+    // "... the golden cross. So buy when the 50 day moving average crosses above the 200 day": named, or spelled out.
+    static const std::regex spelled(R"(\b50\b[^.;!?]{0,40}?\bcross(?:es|ing)?\s+(?:(above|over|up)|below|under|down)\b[^.;!?]{0,30}?\b200\b)");
+    std::smatch cross;
+    const bool spelled_out = std::regex_search(after, cross, spelled) && cross[1].matched == ((*it)[1].str() == "golden");
+    if (before.find(pattern) == std::string::npos && after.find(pattern) == std::string::npos && !spelled_out) continue;
     out += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + " ";
     last = static_cast<std::size_t>(it->position(0) + it->length(0));
   }
