@@ -457,7 +457,17 @@ bool life_number(const Tokens& t, std::size_t k, std::size_t from, std::size_t t
     return true;
   if (in(next, {"years", "year", "yrs", "months", "month", "decades"})) {
     if (in(at(k + 2), {"old", "ago", "now"})) return true;
-    if (in(prev, {"last", "past"})) return true;
+    // "doing part-time trading from last 3 years": how long the writer has traded. Asked of the test ("I want
+    // to see the last 4 years", "how it did over the past 5 years") it is a span of bars, and is refused.
+    if (in(prev, {"last", "past"})) {
+      bool traded = false;
+      for (std::size_t i = from; i < k; ++i) {
+        if (in(t[i], {"see", "test", "backtest", "show", "check", "run", "would", "does", "did", "performed", "want", "like", "over", "since"}))
+          return false;
+        traded = traded || in(t[i], {"trading", "traded", "been", "doing", "done", "working", "worked", "investing", "invested"});
+      }
+      return traded;
+    }
     const bool spent = prev == "for" || (in(prev, {"about", "around", "almost", "nearly", "over"}) && at(k - 2) == "for");
     if (spent) {
       for (std::size_t i = from; i < k; ++i)
