@@ -254,6 +254,17 @@ const Wording where_the_bar_ends_and_moves_again[] = {
      "PFE: short when the 10 EMA crosses below the 30 EMA. Cover when the 10 EMA crosses above the 30 EMA."},
     {"pfe 2h short when 10ema x below 30ema, cover on reverse x",
      "PFE 2h: short when the 10 EMA crosses below the 30 EMA, cover when the 10 EMA crosses above the 30 EMA."},
+    // The cross back over "the 30": the line crossed before, named by its length; the reverse cross named
+    // by the two lengths, in order.
+    {"KO: buy when the 10 EMA crosses above the 30 EMA. Sell when the 10 EMA crosses back under the 30.",
+     "KO: buy when the 10 EMA crosses above the 30 EMA. Sell when the 10 EMA crosses below the 30 EMA."},
+    {"KO: short when the 10-day SMA crosses under the 40-day SMA. Cover on the reverse cross of the 10 and the 40.",
+     "KO: short when the 10-day SMA crosses below the 40-day SMA. Cover when the 10-day SMA crosses above the 40-day SMA."},
+    // "and at the same time" is "and".
+    {"KO: buy when RSI(14) crosses above 50 and at the same time the close is above the 100 SMA. Sell after 10 days.",
+     "KO: buy when RSI(14) crosses above 50 and the close is above the 100 SMA. Sell after 10 days."},
+    {"KO: buy when the close gets back above the lower band (20, 2.5) after being below it. Sell after 5 days.",
+     "KO: buy when the close crosses above the lower band (20, 2.5). Sell after 5 days."},
     // "either" before "when", or after "on", with its "or".
     {"PFE: sell either when RSI(2) > 70 or after 5 days. Buy when RSI(2) < 10.",
      "PFE: buy when RSI(2) < 10. Sell when RSI(2) > 70 or after 5 days."},
@@ -275,6 +286,11 @@ const char* const ends_and_moves_unclear[] = {
     "WMT: buy when RSI(3) rises above 60. Sell when RSI(3) rises again above 60.",
     "WMT: buy when the close is above the lower band after being below it. Sell after 5 days.",
     "PFE: short when the 10 EMA crosses below the 30 EMA. Cover when 20 crosses back above.",
+    // A cross back under a length that is not the line crossed; a reverse cross of other lengths, or of
+    // the same two the other way round.
+    "KO: buy when the 10 EMA crosses above the 30 EMA. Sell when the 10 EMA crosses back under the 40.",
+    "KO: short when the 10-day SMA crosses under the 40-day SMA. Cover on the reverse cross of the 40 and the 10.",
+    "KO: short when the 10-day SMA crosses under the 40-day SMA. Cover on the reverse cross of the 10 and the 50.",
 };
 INSTANTIATE_TEST_SUITE_P(EndsAndMovesUnclear, RefusedWording, testing::ValuesIn(ends_and_moves_unclear));
 

@@ -1143,6 +1143,30 @@ std::optional<json::object> ConditionReader::named_event() {
       }
     }
   }
+  // "on the reverse cross of the 5 and the 20": the lengths of the two averages crossed before, in order.
+  if (*op == "reverse" && peek() == "of") {
+    const std::size_t at = i_;
+    ++i_;
+    const auto length = [&]() -> std::optional<double> {
+      accept("the");
+      if (!is_number(peek())) return std::nullopt;
+      const double n = std::stod(peek());
+      ++i_;
+      if (is_length_unit(peek())) ++i_;
+      accept_any({"sma", "ema", "ma"});
+      return n;
+    };
+    const std::optional<double> a = length();
+    const std::optional<double> b = accept("and") ? length() : std::nullopt;
+    const auto period = [&](const char* side) {
+      const json::object& o = last.at(side).as_object();
+      return in(std::string(o.at("indicator").as_string()), {"sma", "ema"}) ? o.at("period").to_number<double>() : -1.0;
+    };
+    if (!a || !b || *a != period("left") || *b != period("right")) {
+      i_ = at;
+      fail("a reverse cross of other lines than the cross before");
+    }
+  }
   return json::object{{"left", last.at("left")}, {"op", direction}, {"right", last.at("right")}};
 }
 
@@ -1542,6 +1566,18 @@ void ConditionReader::read_conditions(json::array& all) {
       scale_of(lefts.front()) != "value" && !rights.empty() &&
       std::all_of(rights.begin(), rights.end(), [](const json::object& r) { return scale_of(r) == "price" && r.at("indicator") != "close"; }))
     lefts = {column("close")};
+  // "the 8 EMA crosses above the 21 EMA ... gets out when the 8 EMA crosses back under the 21": a cross
+  // back is over the line crossed before, which a bare number of its length names.
+  if (crossed_back_ && ref_.last_cross && lefts.size() == 1 && rights.size() == 1 && rights.front().at("indicator") == "value" &&
+      ref_.last_cross->at("left") == json::value(lefts.front())) {
+    const json::object& crossed = ref_.last_cross->at("right").as_object();
+    if (in(std::string(crossed.at("indicator").as_string()), {"sma", "ema"}) &&
+        crossed.at("period").to_number<double>() == rights.front().at("value").to_number<double>()) {
+      rights = {crossed};
+      the_number_.reset();
+      bare_number_.reset();
+    }
+  }
   // "3 EMA crosses above 8 EMA -> long. 3 x below 8 -> out": two bare numbers that are the lengths of
   // the two averages just compared are those averages.
   if (lefts.size() == 1 && rights.size() == 1 && lefts.front().at("indicator") == "value" &&
@@ -1667,6 +1703,9 @@ json::array ConditionReader::read() {
     if (lead({"as", "long", "as"}) || lead({"so", "long", "as"}) || lead({"provided", "that"}) || lead({"provided"}) ||
         lead({"providing"})) {
     } else if (accept_any({"and", "&", "+", "while", "with", "but"})) {
+      // "and at the same time": both on one bar, as "and" says.
+      if (peek() == "at" && (peek(1) == "same" || (peek(1) == "the" && peek(2) == "same")) && peek(peek(1) == "same" ? 2 : 3) == "time")
+        i_ += peek(1) == "same" ? 3 : 4;
       accept("only");
       accept_any({"when", "if", "while"});
     } else if (peek() == "only" && in(peek(1), {"if", "when", "while"})) {

@@ -542,8 +542,8 @@ std::string normalized_text(std::string text) {
       // "crosses back above 30 after being below it": the cross back says where it was.
       // "gets back above the lower band after being below it", "rises above 40 after being below it": the
       // same, said of any move through the line.
-      {std::regex(R"(\b((?:cross(?:es)?|rises|climbs|moves|gets|goes|comes|pushes|pops|jumps)\s+(?:back\s+)?(?:above|over|up\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|dipping|falling|trading|closing)\s+(?:below|under)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
-      {std::regex(R"(\b((?:cross(?:es)?|falls|drops|dips|sinks|slips|moves|gets|goes|comes)\s+(?:back\s+)?(?:below|under|down\s+through)\s+[^,.;]{1,40}?)\s+after\s+(?:being|going|rising|trading|closing)\s+(?:above|over)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
+      {std::regex(R"(\b((?:cross(?:es)?|rises|climbs|moves|gets|goes|comes|pushes|pops|jumps)\s+(?:back\s+)?(?:above|over|up\s+through)\s+(?:[^,.;()]|\([^()]{0,20}\)){1,40}?)\s+after\s+(?:being|going|dipping|falling|trading|closing)\s+(?:below|under)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
+      {std::regex(R"(\b((?:cross(?:es)?|falls|drops|dips|sinks|slips|moves|gets|goes|comes)\s+(?:back\s+)?(?:below|under|down\s+through)\s+(?:[^,.;()]|\([^()]{0,20}\)){1,40}?)\s+after\s+(?:being|going|rising|trading|closing)\s+(?:above|over)\s+(?:it|that(?:\s+level)?|the\s+level)\b)"), "$1"},
       // "crosses up through the 10 day sma (below it the day before, above it today)": the cross said
       // again as the two bars it spans, the way it goes.
       {std::regex(R"(\b(cross(?:es|ing)?\s+(?:back\s+)?(?:above|over|up(?:\s+through)?)\s+[^,.;()]{1,40}?)\s*\(\s*(?:it\s+was\s+|was\s+)?(?:below|under)(?:\s+it)?\s+(?:the\s+(?:day|bar|candle|session)\s+before|yesterday|on\s+the\s+(?:previous|prior)\s+(?:day|bar|candle)|the\s+(?:previous|prior)\s+(?:day|bar|candle))\s*,\s*(?:and\s+)?(?:now\s+|is\s+)?(?:above|over)(?:\s+it)?(?:\s+(?:today|now|on\s+this\s+(?:bar|candle)|this\s+(?:bar|candle)))?\s*\))"), "$1"},
