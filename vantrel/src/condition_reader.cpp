@@ -1312,7 +1312,7 @@ std::optional<std::string> ConditionReader::comparator() {
            (in(next, {"above", "over"}) || down_word(next)))
     ++i_;
   // States: "closes above", "is higher than", "over", "<".
-  if (in(verb, {"closes", "close", "closing", "closed", "stays", "sits", "holds"})) ++i_;
+  if (in(verb, {"closes", "close", "closing", "closed", "stays", "sits", "sitting", "holds", "lies", "lie", "lying"})) ++i_;
   // "closes back below the middle band": a close on the other side again, a state like any close.
   if (in(verb, {"closes", "close", "closing", "closed"}) && peek() == "back" && (up_word(peek(1)) || down_word(peek(1)))) ++i_;
   const std::string& w = peek();
@@ -1702,7 +1702,7 @@ json::array ConditionReader::read() {
     };
     if (lead({"as", "long", "as"}) || lead({"so", "long", "as"}) || lead({"provided", "that"}) || lead({"provided"}) ||
         lead({"providing"})) {
-    } else if (accept_any({"and", "&", "+", "while", "with", "but"})) {
+    } else if (accept_any({"and", "&", "+", "while", "with", "but", "n"})) {  // "n": chat's "and"
       // "and at the same time": both on one bar, as "and" says.
       if (peek() == "at" && (peek(1) == "same" || (peek(1) == "the" && peek(2) == "same")) && peek(peek(1) == "same" ? 2 : 3) == "time")
         i_ += peek(1) == "same" ? 3 : 4;
