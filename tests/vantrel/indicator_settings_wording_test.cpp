@@ -77,6 +77,12 @@ const SaidApart said_apart[] = {
     {"BA daily gap down (open < yesterday's low) -> buy, exit after 3 bars",
      "BA daily: open < yesterday's low -> buy, exit after 3 bars"},
     {"KO: buy on a gap up (open > prior close), sell after 1 bar.", "KO: buy when open > prior close, sell after 1 bar."},
+    // The name, then its condition after a comma or colon; a low above the prior high named after it.
+    {"KO daily: gap up, open > yesterday's close -> buy. sell after 1 bar.",
+     "KO daily: open > yesterday's close -> buy. sell after 1 bar."},
+    {"KO d long if gap down: open < yday low. hold 2 bars.", "KO daily: buy when open < yesterday's low. sell after 2 bars."},
+    {"KO daily: buy when the low > yesterday's high (full gap), sell after 2 bars.",
+     "KO daily: buy when the low > yesterday's high, sell after 2 bars."},
     // A greeting opening the message is no time of day.
     {"Morning. XLP: buy when RSI(2) < 10, sell when RSI(2) > 70.", "XLP: buy when RSI(2) < 10, sell when RSI(2) > 70."},
     {"Hey, evening all! XLP: buy when RSI(2) < 10, sell when RSI(2) > 70.",
@@ -107,6 +113,9 @@ TEST(IndicatorSettingsWording, OtherSettingsOrOtherWordsAreRefused) {
            // A gap without its definition, or defined against its way.
            "BA daily gap down -> buy, exit after 3 bars",
            "BA daily gap up (open < yesterday's low) -> buy, exit after 3 bars",
+           // A gap named against the way of its condition after a comma, or of the low with no prior bar.
+           "BA daily gap down, open > yesterday's high -> buy, exit after 3 bars",
+           "BA daily: buy when the low > the 20 sma (full gap), exit after 3 bars",
            // A time of day after a greeting is still one.
            "Morning. XLP: buy when RSI(2) < 10 in the morning, sell when RSI(2) > 70.",
        }) {

@@ -174,29 +174,42 @@ std::string mend_slips(const std::string& text) {
 // reader does not have, and is refused.
 std::string gaps_defined(const std::string& text) {
   if (text.find("gap") == std::string::npos) return text;
+  // "gap up, open > yesterday's high", "if gap up: open > yday high": the name, then its condition after a
+  // comma or colon, up to the end of the phrase. "full gap": a low above the prior high, the way the sign's.
   static const std::regex defined(
-      R"(\b(?:a\s+)?gap(?:s|ped|ping)?\s+(up|down)\s*\(\s*((?:the\s+|today's\s+)?open\s*(>=|<=|>|<|is\s+above|is\s+below|above|below)\s*[^()<>=]+?)\s*\))");
+      R"(\b(?:a\s+)?gap(?:s|ped|ping)?\s+(up|down)\s*(?:\(\s*((?:the\s+|today'?s\s+)?open\s*(>=|<=|>|<|is\s+above|is\s+below|above|below)\s*[^()<>=]+?)\s*\)|[,:]\s*((?:the\s+|today'?s\s+)?(open|low|high)\s*(>=|<=|>|<|is\s+above|is\s+below|above|below)\s*(?:yesterday'?s|yday'?s?|the\s+prior|prior|the\s+previous|previous|prev)\s+(?:day'?s\s+|bar'?s\s+)?(?:high|low|close))(?=\s*(?:[.;,]|->|$))))");
   std::string out;
   std::size_t last = 0;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), defined); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
-    const std::string op = m[3].str();
+    const bool in_parentheses = m[2].matched;
+    const std::string op = in_parentheses ? m[3].str() : m[6].str();
     const bool up = op[0] == '>' || op.find("above") != std::string::npos;
-    if (up != (m[1].str() == "up")) continue;
-    out += text.substr(last, static_cast<std::size_t>(m.position(0)) - last) + " " + m[2].str() + " ";
+    // "gap down, open > yesterday's high": the name and its condition disagree.
+    if (up != (m[1].str() == "up"))
+      throw StrategyParseError("could not read '" + m.str() + "': the gap's way and its condition disagree");
+    // A gap up is of the open or the low, above; a gap down of the open or the high, below.
+    if (!in_parentheses && m[5].str() == (up ? "high" : "low")) continue;
+    out += text.substr(last, static_cast<std::size_t>(m.position(0)) - last) + " " + (in_parentheses ? m[2].str() : m[4].str()) + " ";
     last = static_cast<std::size_t>(m.position(0) + m.length(0));
   }
   out += text.substr(last);
   // "todays open > yesterdays close (gap up)": the same, the name after its condition.
+  // "today's low > yesterday's high (gap up)", "low > yday high (full gap)": of the low or the high, with
+  // the prior bar's price, and a full gap named without its way takes the sign's.
   static const std::regex named_after(
-      R"(((?:the\s+|today'?s\s+)?open\s*(>=|<=|>|<|is\s+above|is\s+below|above|below)\s*[^()<>=.;,]{1,40}?)\s*\(\s*(?:a\s+|the\s+)?gap\s*-?\s*(up|down)\s*\))");
+      R"(((?:the\s+|today'?s\s+)?(open|low|high)\s*(>=|<=|>|<|is\s+above|is\s+below|above|below)\s*[^()<>=.;,]{1,40}?)\s*\(\s*(?:a\s+|the\s+)?(?:(full)\s+gap(?:\s*-?\s*(up|down))?|gap\s*-?\s*(up|down))\s*\))");
+  static const std::regex prior_bar(R"(\b(?:yesterday'?s|yday'?s?|prior|previous|prev)\b)");
   std::string named;
   last = 0;
   for (auto it = std::sregex_iterator(out.begin(), out.end(), named_after); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
-    const std::string op = m[2].str();
+    const std::string op = m[3].str(), of = m[2].str();
     const bool up = op[0] == '>' || op.find("above") != std::string::npos;
-    if (up != (m[3].str() == "up")) continue;
+    const std::string way = m[6].matched ? m[6].str() : m[5].matched ? m[5].str() : up ? "up" : "down";
+    if (up != (way == "up"))
+      throw StrategyParseError("could not read '" + m.str() + "': the gap's way and its condition disagree");
+    if (of != "open" && (of != (up ? "low" : "high") || !std::regex_search(m[1].str(), prior_bar))) continue;
     named += out.substr(last, static_cast<std::size_t>(m.position(0)) - last) + " " + m[1].str() + " ";
     last = static_cast<std::size_t>(m.position(0) + m.length(0));
   }
