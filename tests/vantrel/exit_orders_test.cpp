@@ -117,6 +117,12 @@ const Orders orders[] = {
     // A trailing stop's other chat label; a decimal comma before the percent.
     {"TS 2.5%", R"({"trailing_stop_pct":2.5})"},
     {"stop 2,5% tp 4,25%", R"({"stop_loss_pct":2.5,"take_profit_pct":4.25})"},
+    // What the stop is for, between its number and its name; a gain named beside the stop; the ATR named
+    // after the first multiple, for the bare one after it.
+    {"a 1.5 ATR protective stop", R"({"stop_loss_atr":1.5})"},
+    {"a 3% hard stop", R"({"stop_loss_pct":3.0})"},
+    {"stop at 1.5%, and a gain of 3%", R"({"stop_loss_pct":1.5,"take_profit_pct":3.0})"},
+    {"stop 2x atr(20), target 5x", R"({"stop_loss_atr":2.0,"take_profit_atr":5.0,"atr_period":20.0})"},
     // Why the order is there, or what it is like, said beside it.
     {"I'd rather not hold it forever if it runs against me, so a 3% stop", R"({"stop_loss_pct":3.0})"},
     {"Stop 0.5%. I know, the stop is tight", R"({"stop_loss_pct":0.5})"},
@@ -217,7 +223,9 @@ TEST(ExitOrders, RefusesANumberThatCouldGoWithTwoLabels) {
   for (const char* words :
        {"stop 3% target", "tp 3% sl", "3% stop loss 4%", "sl 2 3% tp 4%", "stop 2x ATR target", "sl/stop 2%/3%",
         // A multiple with no ATR named before it in the phrase, or N where no ATR is named.
-        "stop 2.5x, target 5x", "2N stop", "ATR(10) stop 2.5x. Target 5x.",
+        "stop 2.5x, target 5x", "2N stop", "ATR(10) stop 2.5x. Target 5x.", "stop 2x ATR. Target 5x.",
+        // A gain not named beside a stop, or said within a time.
+        "gain of 4%", "stop 2%, and a gain of 5% in a day",
         // The ATR stop's number in another unit; a gain capped is no stop.
         "an ATR stop of 2 days", "cap the gain at 3%"}) {
     const std::string prompt = rules + words;

@@ -63,7 +63,8 @@ const std::string exit_atrs =
 // "tsl 5%", "TS 3%": the chat labels of a trailing stop.
 const std::string trail_label = R"((\b(?:trail(?:ing)?(?:[- ]?stop)?(?:[- ]?loss)?|tsl|ts\b)))";
 const std::string stop_label_first = R"((\b(?:stop[- ]?loss|stop(?:\s+out)?|sl)))";
-const std::string stop_label_after = R"(((?:stop[- ]?loss|stop|sl)\b))";
+// "a 2 ATR protective stop", "a 3% hard stop": what the stop is for, between its number and its name.
+const std::string stop_label_after = R"(((?:(?:protective|hard)\s+)?(?:stop[- ]?loss|stop|sl)\b))";
 // "an ATR-based stop at three times the ATR": the label may say its unit too.
 const std::string atr_stop_label = R"((\b(?:(?:atr|volatility)[- ]?based\s+)?(?:stop(?:[- ]?loss)?|stop(?:\s+out)?|sl)))";
 const std::string target_label_first = R"((\b(?:take[- ]?profits?|profit[- ]?target|target|tp)))";
@@ -399,6 +400,15 @@ void read_exit_orders(std::string& text, json::object& out) {
   static const std::regex shared_atr(
       R"((\b(?:atr|average\s+true\s+range)(?:\s*\(\s*\d+\s*\))?\s*(?:stop(?:[- ]?loss)?|sl|target|tp)\s*(?:of|at|:|=|is)?\s*\d+(?:\.\d+)?\s*(?:x|times)\s*,?\s*(?:and\s+)?(?:(?:a|the)\s+)?(?:stop(?:[- ]?loss)?|sl|target|tp)\s*(?:of|at|:|=|is)?\s*\d+(?:\.\d+)?\s*(?:x|times))\b(?!\s*(?:the\s+)?(?:atr|average)))");
   if (text.find("atr") != std::string::npos) text = std::regex_replace(text, shared_atr, "$1 atr");
+  // "sl 1.5x atr(10), tp 3x": the ATR named after the first order's multiple is the unit of the next
+  // order's bare multiple, in the same phrase.
+  static const std::regex atr_after_first(
+      R"((\b(?:stop(?:[- ]?loss)?|sl|target|tp)\s*(?:of|at|:|=|is)?\s*\d+(?:\.\d+)?\s*(?:x|times)\s*(?:the\s+)?atr(?:\s*\(\s*\d+\s*\))?\s*,?\s*(?:and\s+)?(?:(?:a|the)\s+)?(?:stop(?:[- ]?loss)?|sl|target|tp)\s*(?:of|at|:|=|is)?\s*\d+(?:\.\d+)?\s*(?:x|times))\b(?!\s*(?:the\s+)?(?:atr|average)))");
+  if (text.find("atr") != std::string::npos) text = std::regex_replace(text, atr_after_first, "$1 atr");
+  // "Stop of 2% and gain of 4%": a gain named beside the stop is the target.
+  static const std::regex gain_beside_stop(
+      R"((\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=|is)?\s*\d+(?:\.\d+)?\s*%\s*(?:,\s*|(?:,\s*)?and\s+)(?:a\s+)?)gain\s+(?:of\s+)?(?=\d+(?:\.\d+)?\s*%\s*(?:[.,;!]|$)))");
+  if (text.find("gain") != std::string::npos) text = std::regex_replace(text, gain_beside_stop, "$1take profit ");
   const std::vector<Claim> claims = claims_in(text);
   std::map<std::size_t, std::vector<const Claim*>> by_number;  // in the order written
   for (const Claim& c : claims) by_number[c.number_at].push_back(&c);

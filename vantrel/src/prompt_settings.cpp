@@ -160,6 +160,9 @@ std::string read_timeframe(std::string& text) {
       return true;
     });
   }
+  // "please take the timeframe as 1 hour": the words asking for the size read go with it.
+  static const std::regex size_asked(R"(\b(?:please\s+)?(?:take|use|set)\s+the\s+(?:timeframe|time\s+frame|bar\s+size)\s+(?:as|to|at)(?=\s+(?:and\b|[.,;]|$)))");
+  if (!found.empty()) consume(text, {"time", "bar size"}, size_asked, [](const std::smatch&) {});
   // "on the 30-minute chart" leaves "on the chart" behind: it said no more than the size.
   static const std::regex chart_left(R"(\b(?:on|in|using|with|from|for)\s+(?:(?:the|a|an)\s+)?(?:charts?|bars?|candles?|timeframe|tf)\b)");
   if (!found.empty())
@@ -285,7 +288,7 @@ void read_settings(std::string& text, json::object& out) {
       R"((?:\b(?:i\s+)?(?:only\s+)?(?:want|wanna)\s+(?:to\s+)?(?:only\s+)?)?(?:\b(?:trade|use|put|invest|allocate|risk)\s+)?(?:\b(?:about|around|roughly|approximately)\s+)?\b(?:a|one)\s+(quarter|third|fifth|tenth)s?\s+of\s+(?:my\s+|the\s+)?(?:equity|capital|account|acct|cash)(?:\s+(?:per|on|in|for)\s+(?:each\s+|every\s+|a\s+)?(?:trade|position)|\s+in\b)?)"
       R"((?:(?:\s*[,;:-]?\s*(?:(?:let's|lets|let\s+us)\s+say|say|call\s+it|so|i\.e\.?|that's|that\s+is|or)\s*,?|\s*\()\s*(?:about\s+|roughly\s+|~\s*)?(\d+(?:\.\d+)?)\s*%\s*\)?(?!\s*(?:stop|sl\b|tp\b|target|trail|take|profit|comm|fee|slip|loss)))?)");
   static const std::regex all_in(LEAD R"(\ball[- ]in\b)");
-  static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)"
+  static const std::regex capital(LEAD R"((?:\b(?:initial|starting)\s+)?\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is|as)?\s*\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\b(?:initial|starting)\s+)\b(?:capital|cash|balance|account(?:\s+size)?|equity)\s*(?:of|:|=|is)?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b|(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|\b(\d+(?:\.\d+)?)\s*(k|m))\s+(?:of\s+)?(?:initial\s+|starting\s+)?(?:capital|account|acct|cash|balance)\b|\bstart(?:ing)?\s+(?:out\s+)?with\s+(?:an?\s+)?\$?\s*(\d[\d,]*(?:\.\d+)?)(?:\s*(k|m))?\b(?:\s+(?:account|acct|capital|in\s+capital|of\s+capital|cash|in\s+cash|balance|portfolio|bankroll))?(?:\s+like\s+usual)?|\bmy\s+account\s+is\s+\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?)"
       R"(|\bstart(?:ing)?\s+(?:the\s+|my\s+)?(?:account|capital|balance|equity)\s+(?:at|with|of)\s+\$?\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?\b)"
       // "Start 50k.", "start at $20,000": the amount the backtest starts with, ending a phrase.
       R"(|\bstart(?:ing)?\s+(?:at\s+)?(?:\$\s*(\d[\d,]*(?:\.\d+)?)\s*(k|m)?|(\d+(?:\.\d+)?)\s*(k|m))\b(?=\s*(?:[.,;]|$)))"
@@ -310,6 +313,10 @@ void read_settings(std::string& text, json::object& out) {
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
 
   restate_corrections(text);
+  // "initial money 10000 dollar": the capital by another name.
+  static const std::regex money_named(R"(\b(initial|starting)\s+(?:money|funds)\b)");
+  if (text.find("money") != std::string::npos || text.find("funds") != std::string::npos)
+    text = std::regex_replace(text, money_named, "$1 capital");
   // "stop 1,5%": a decimal comma before a percent (a thousands' comma has three digits after it).
   static const std::regex decimal_comma(R"(\b(\d+),(\d{1,2})(?=\s*%))");
   if (text.find(',') != std::string::npos && text.find('%') != std::string::npos)
