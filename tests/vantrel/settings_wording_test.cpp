@@ -202,6 +202,9 @@ const Phrasing phrasings[] = {
     // Never all in, beside the smaller size given.
     {"25% of equity per trade, since I never go all in", R"({"position_size_pct":25})"},
     {"my uncle traded them in the '70s", R"({})"},
+    // Dots parting the thousands of dollars, as much of Europe writes them.
+    {"Capital 40.000 dollars", R"({"initial_capital":40000})"},
+    {"start with $1.250.000", R"({"initial_capital":1250000})"},
     // The capital by another name, or asked for "as" an amount.
     {"starting money 20000 dollars", R"({"initial_capital":20000})"},
     {"please use the capital as $30,000", R"({"initial_capital":30000})"},

@@ -312,6 +312,20 @@ void read_settings(std::string& text, json::object& out) {
   const auto in_percent = [](double x, const std::string& unit) { return unit == "%" ? x : x / 100.0; };
   const auto once = [&out](const char* field, json::value value) { set_once(out, field, std::move(value)); };
 
+  // "30.000 dollars", "$1.250.000": dots between groups of three digits part the thousands, as written in
+  // much of Europe; three decimals of a dollar are never written ("$0.005" a share keeps its point).
+  static const std::regex dotted_thousands(R"((\$\s*[1-9]\d{0,2})((?:\.\d{3})+)(?!\d|[.,]\d))");
+  if (text.find('$') != std::string::npos && text.find('.') != std::string::npos) {
+    std::string out_text;
+    std::size_t last = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), dotted_thousands); it != std::sregex_iterator(); ++it) {
+      std::string groups = (*it)[2].str();
+      std::replace(groups.begin(), groups.end(), '.', ',');
+      out_text += text.substr(last, static_cast<std::size_t>(it->position(0)) - last) + (*it)[1].str() + groups;
+      last = static_cast<std::size_t>(it->position(0) + it->length(0));
+    }
+    text = out_text + text.substr(last);
+  }
   restate_corrections(text);
   // "initial money 10000 dollar": the capital by another name.
   static const std::regex money_named(R"(\b(initial|starting)\s+(?:money|funds)\b)");
