@@ -280,6 +280,9 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
                             "backtest it since the 80s", "test it over the 1990s", "in the 30s",
                             // Never all in, with no smaller size given or with all of it.
                             "since I never go all in", "we never go all in, 100% of equity per trade",
+                            // Risking a share of the account is the position's share or the loss allowed: not said.
+                            "risk 30% of capital per trade", "risk half of the account on each trade",
+                            "stop 4%, and I'll risk 35% of my account per trade",
                             // "start" after an amount that is not a phrase of its own.
                             "25k start per trade", "the commission of my broker is 0.1% per share"}) {
     const std::string prompt = settings_rules + words;
