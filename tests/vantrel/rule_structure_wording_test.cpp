@@ -54,6 +54,11 @@ const Wording roles_in_chat[] = {
     {"ko: in on rsi(2) < 10 out on rsi(2) > 70", "KO: buy when RSI(2) < 10, sell when RSI(2) > 70."},
     {"hd weekly. in on close > 30 ema out on close < 30 ema",
      "HD weekly: buy when close > 30 EMA, sell when close < 30 EMA."},
+    // A condition and its verb, then another condition and its verb closing the clause, without a comma.
+    {"MO: 20/50 ema x up long x down flat", "MO: buy when 20 EMA crosses above 50 EMA, sell when 20 EMA crosses below 50 EMA."},
+    {"MO: close < lower bb long close > middle bb out, sl 3%",
+     "MO: buy when close < lower bb, sell when close > middle bb. stop 3%."},
+    {"mo rsi(3) < 15 buy rsi(3) > 70 sell", "MO: buy when RSI(3) < 15, sell when RSI(3) > 70."},
     // "out" with its bare comparison: past the line of the rule before; with a line of its own, past that one.
     {"WMT: long if close > 40 ema, out below.", "WMT: buy when close > 40 EMA, sell when close < 40 EMA."},
     {"WMT: short if close < 40 ema; out above it", "WMT: short when close < 40 EMA, cover when close > 40 EMA."},
@@ -87,6 +92,10 @@ const char* const roles_in_chat_unclear[] = {
     "MSFT: 50 sma > 200 sma = long bias; short when rsi(14) crosses below 60. cover after 5 bars.",
     // "in" that is no entry: staying in names no way in.
     "ORCL daily: out when close < 50 SMA, stay in when close > 50 SMA.",
+    // Two rules of one side, a rule without its closing verb, a cross with no pair named before it.
+    "MO: rsi(3) < 15 buy rsi(3) > 70 buy",
+    "MO 20/50 ema x up long x down",
+    "MO: x up long. sell after 5 days",
     // The bare comparison after a rule of two conditions: past which line?
     "WMT: long if close > 40 ema and rsi(14) > 50, out below.",
     "WMT: long if close > 40 ema and rsi(14) > 50, sell when below.",

@@ -1114,8 +1114,10 @@ std::optional<json::object> ConditionReader::named_event() {
   } else if (in(peek(), {"reverse", "opposite", "other"}) && in(peek(1), {"cross", "crossover", "crossing", "x"})) {
     i_ += 2;
     op = "reverse";
-  } else if (in(peek(), {"cross", "crossover", "x"}) && (in(peek(1), {"back"}) || up_word(peek(1)) || down_word(peek(1))) &&
-             !operand_word(peek(2))) {
+  } else if ((in(peek(), {"cross", "crossover", "x"}) && (in(peek(1), {"back"}) || up_word(peek(1)) || down_word(peek(1))) &&
+              !operand_word(peek(2))) ||
+             // "10/40 sma, x up long": "x" is written "crosses", the pair named before.
+             (peek() == "crosses" && in(peek(1), {"up", "down"}) && in(peek(2), {"", "->", "=", ":", ",", "and", "or"}))) {
     ++i_;
     if (accept("back")) {
       op = "reverse";

@@ -392,6 +392,33 @@ std::vector<Clause> clauses_of(const Tokens& t) {
         }
       }
     }
+    // "x up long x down flat", "rsi < 30 buy rsi > 70 sell": in chat, a condition and its verb, then another
+    // condition and its verb closing the clause, without a comma between the two rules.
+    // Not a role named after its condition ("RSI < 30 as the entry and as the exit").
+    const auto names_a_role = [&](std::size_t k) { return in(t[k - 1], {"as", "the", "my", "a", "an", "is", "=", "to"}); };
+    if (i > begin && !names_a_role(i) && !role_before()) {
+      const RoleMatch first = role_at(t, i, t.size());
+      std::size_t e = i;
+      for (int inside = 0; e < t.size() && (inside > 0 || !in(t[e], {".", ";", ","})); ++e)
+        inside += t[e] == "(" ? 1 : t[e] == ")" ? -1 : 0;
+      const std::size_t next = i + first.length;
+      if (first.role != Role::none && first.role != Role::filter && first.role != Role::only_entry && next + 1 < e) {
+        RoleMatch last;
+        for (std::size_t k = next + 1; k < e && last.role == Role::none; ++k)
+          if (const RoleMatch r = role_at(t, k, e); r.role != Role::none && k + r.length == e) last = r;
+        bool between = false;
+        for (std::size_t k = next; k < last.at && !between; ++k)
+          between = role_at(t, k, last.at).role != Role::none || in(t[k], {"and", "but", "or", "then", "&"});
+        if (last.role != Role::none && last.role != Role::filter && last.role != Role::only_entry && !between &&
+            !names_a_role(last.at) &&
+            (last.role == Role::exit) != (first.role == Role::exit)) {
+          close(next);
+          begin = next;
+          i = next - 1;
+          continue;
+        }
+      }
+    }
     // "buy rsi(14) < 30 sell rsi(14) > 70": a verb straight after a number starts a new rule; so does
     // "out" or "flat" after a rule with its own role ("long above 100 sma out below 100 sma").
     if (i > begin &&
