@@ -258,4 +258,27 @@ const char* const corrections_and_wicks_unclear[] = {
 };
 INSTANTIATE_TEST_SUITE_P(CorrectionsAndWicksUnclear, RefusedWording, testing::ValuesIn(corrections_and_wicks_unclear));
 
+const Wording holding_while_it_lasts[] = {
+    // In the trade while one state lasts: in when it holds, out when it no longer does.
+    {"I hold Walmart (WMT) on daily bars while the 30-day SMA is above the 90-day SMA.",
+     "WMT: buy when the 30-day SMA is above the 90-day SMA, sell when the 30-day SMA is below the 90-day SMA."},
+    {"I hold QQQ as long as the close stays above the 150-day EMA, with a 6% stop.",
+     "QQQ: buy when the close is above the 150-day EMA, sell when the close is below the 150-day EMA. Stop 6%."},
+    // The way out said again, with "step aside" or "stand aside".
+    {"I hold WMT while the 30-day SMA is above the 90-day SMA, and I step aside when the 30 is below the 90.",
+     "WMT: buy when the 30-day SMA is above the 90-day SMA, sell when the 30-day SMA is below the 90-day SMA."},
+    {"WMT: buy when RSI(2) < 10, stand aside when RSI(2) > 70.", "WMT: buy when RSI(2) < 10, sell when RSI(2) > 70."},
+};
+INSTANTIATE_TEST_SUITE_P(HoldingWhileItLasts, ReadsLikeThePlainWords, testing::ValuesIn(holding_while_it_lasts));
+
+const char* const holding_while_it_lasts_unclear[] = {
+    // A state of two conditions, or an event, has no one end.
+    "I hold WMT while the close is above the 90-day SMA and RSI(14) > 50.",
+    "I hold WMT while the close crosses above the 90-day SMA.",
+    // Beside another way in, or another way out that would end the trade while the state lasts.
+    "I buy WMT when RSI(2) < 10 and I hold it while the close is above the 10-day SMA.",
+    "I hold WMT while the close is above the 90-day SMA, and I sell when RSI(14) > 80.",
+};
+INSTANTIATE_TEST_SUITE_P(HoldingWhileItLastsUnclear, RefusedWording, testing::ValuesIn(holding_while_it_lasts_unclear));
+
 }  // namespace rule_structure_wording

@@ -154,6 +154,16 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   if (w == "out" && in(at(1), {"above", "below"}) && i > 0 && (is_number(prev) || in(prev, {")", "sma", "ema", "ma", "band", "high", "low"})))
     return match(Role::exit, 1);
   if ((w == "get" || w == "getting" || w == "stop") && at(1) == "out") return match(Role::exit, 2);
+  // "I step aside when ...", "stand aside if ...": out of the trade.
+  if (in(w, {"step", "steps", "stepping", "stand", "stands", "standing"}) && at(1) == "aside") return match(Role::exit, 2);
+  // "I hold JNJ while the 20-week EMA is above the 50-week EMA", "hold it as long as ...": in the trade for as
+  // long as the state lasts (its end is the way out, read with the rules).
+  if (in(w, {"hold", "holds"}) && (i == 0 || in(prev, {"i", "we", "he", "she", ",", ".", ";", ":"}))) {
+    std::size_t k = 1;
+    while (in(at(k), {"it", "them", "the", "stock", "shares", "position"})) ++k;
+    if (at(k) == "while") return RoleMatch{Role::long_entry, i, k};
+    if (in(at(k), {"as", "so"}) && at(k + 1) == "long" && at(k + 2) == "as") return RoleMatch{Role::long_entry, i, k + 3};
+  }
   if ((w == "i'm" || w == "im") && at(1) == "out") return match(Role::exit, 2);
   // "the close the day before", "yesterday's close": the price, not the verb.
   const bool close_noun = in(prev, {"the", "a", "its", "today's", "yesterday's", "previous", "prior", "last", "daily", "weekly", "monthly"});
@@ -496,6 +506,7 @@ struct ReadClause {
   bool bare = false;           // a condition alone, no word before it
   bool signal = false;         // "the signal is ...": an entry only when no other is written
   bool refers_back = false;    // "short when that happens", "buying on that": the condition said just before
+  bool holds = false;          // "I hold while X": the entry X, and out when it ends
 };
 
 bool has_trading_content(const Tokens& t, std::size_t from, std::size_t to) {
@@ -852,6 +863,7 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       rc.role = role.role;
       rc.signal = role.role == Role::entry && t[role.at] == "signal" && role.at + 1 < c.end &&
                   in(t[role.at + 1], {"is", "would", "will", "should"});
+      rc.holds = in(t[role.at], {"hold", "holds"});
       for (std::size_t k = role.at; (rc.role == Role::only_entry || rc.role == Role::filter) && k < role.at + role.length; ++k)
         if (in(t[k], {"short", "long", "buy"})) rc.side = t[k] == "short" ? "short" : "long";
       // The condition is on the side of the role that holds words.
@@ -1446,6 +1458,32 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
     if (!spelled_out) refuse_words(t, r.begin, r.end, "a condition without a buy, sell or exit");
   }
   const auto is_entry = [](Role r) { return r == Role::long_entry || r == Role::short_entry || r == Role::entry || r == Role::only_entry; };
+  // "I hold JNJ while the 20-week EMA is above the 50-week EMA": the one way in, and out once it no longer
+  // holds ("and I step aside when the 20 is below the 50" says that again). Beside another entry, holding
+  // could be the way out of that one: refused.
+  for (const ReadClause& r : rules) {
+    if (!r.holds) continue;
+    const bool other_entry = std::any_of(rules.begin(), rules.end(), [&](const ReadClause& o) { return &o != &r && is_entry(o.role); }) ||
+                             std::any_of(role_only.begin(), role_only.end(), [&](const ReadClause& o) { return is_entry(o.role); });
+    if (other_entry) refuse_words(t, r.begin, r.end, "holding while it lasts, beside another way in: say when to buy and when to sell");
+    // Another exit rule would end the trade while the state lasts, and it would open again at once.
+    std::optional<json::value> ended;
+    if (r.condition->size() == 1 && r.condition->at(0).as_array().size() == 1) {
+      json::object c = r.condition->at(0).as_array()[0].as_object();
+      if (in(std::string(c.at("op").as_string()), {"above", "below"})) {
+        c["op"] = c.at("op") == "above" ? "below" : "above";
+        ended = json::array{json::array{c}};
+      }
+    }
+    for (const ReadClause& o : rules)
+      if (o.role == Role::exit && ended && *o.condition != ended->as_array())
+        refuse_words(t, o.begin, o.end, "a way out while the state held still lasts: say when to buy again, or drop 'hold while'");
+    ReadClause out_when_it_ends;
+    out_when_it_ends.begin = r.begin, out_when_it_ends.end = r.end, out_when_it_ends.sentence = r.sentence;
+    out_when_it_ends.role = Role::exit;
+    out_when_it_ends.otherwise = true;
+    otherwise.push_back(std::move(out_when_it_ends));
+  }
   // "The signal is the death cross. Buy when RSI < 30.": which of them is the entry?
   for (const ReadClause& r : rules)
     if (r.signal && std::any_of(rules.begin(), rules.end(), [&](const ReadClause& other) {
