@@ -291,6 +291,20 @@ TEST(SettingsWording, NearbyWordsThatSaySomethingElseAreRefused) {
   }
 }
 
+// "10m" before an average is its length: months on monthly bars; on minute bars it is not said whether it
+// counts minutes or bars, and is refused. Before a rule's own indicator it stays the bar size.
+TEST(SettingsWording, AnAveragesLengthWithAnMIsMonthsOnMonthlyBars) {
+  const json::object monthly =
+      vantrel::parse_strategy(json::value("qqq monthly: buy close > 12m sma, sell close < 12m sma"));
+  EXPECT_EQ(monthly.at("timeframe"), json::value("1 month"));
+  EXPECT_EQ(json::serialize(monthly.at("entry")),
+            R"([[{"left":{"indicator":"close"},"op":"above","right":{"indicator":"sma","period":12}}]])");
+  EXPECT_EQ(vantrel::parse_strategy(json::value("qqq 15m ema 8 > ema 21 buy, ema 8 < ema 21 sell")).at("timeframe"),
+            json::value("15 mins"));
+  EXPECT_THROW(vantrel::parse_strategy(json::value("qqq 5m: buy close > 10m sma, sell close < 10m sma")),
+               vantrel::StrategyParseError);
+}
+
 // An amount counted in a unit the backtest has no cost, size or stop for ("per share", "/sh",
 // "a contract") is not the amount per trade: the whole phrase is refused, never read without its unit.
 TEST(SettingsWording, AnAmountInAnUnreadUnitIsRefusedNotDropped) {

@@ -140,6 +140,11 @@ std::string read_timeframe(std::string& text) {
         found.insert(size.unit_one);
         return true;
       }
+      // "close > 10m sma": the "m" of an average's length is minutes or months, as the bars say (below);
+      // "5m ema 8 > ema 21" is the bar size before a rule.
+      static const std::regex length_of(R"(^\s*(?:sma|ema|ma|moving\s+average)\b(?!\s*[\d(]))");
+      if (size.unit_many == " mins" && m[2].matched && std::regex_search(m.suffix().first, m.suffix().second, length_of))
+        return false;
       const std::string before(m.prefix().first + std::max<std::ptrdiff_t>(0, m.prefix().length() - 24), m.prefix().second);
       // "since the 80s", "in the '90s", "the 1990s", "back in the 2000s": a decade, not seconds. Seconds
       // are a bar size only with the bars named ("the 30s bars").
@@ -159,6 +164,11 @@ std::string read_timeframe(std::string& text) {
         found.insert(n == 1 ? size.unit_one : std::to_string(n) + size.unit_many);
       return true;
     });
+  }
+  // "tlt monthly ... close > 10m sma": on monthly bars the "m" of a length is months.
+  if (found.size() == 1 && *found.begin() == "1 month") {
+    static const std::regex months_short(R"(\b(\d+)m(?=\s*(?:sma|ema|ma|moving\s+average)\b(?!\s*[\d(])))");
+    text = std::regex_replace(text, months_short, "$1 month");
   }
   // "please take the timeframe as 1 hour": the words asking for the size read go with it.
   static const std::regex size_asked(R"(\b(?:please\s+)?(?:take|use|set)\s+the\s+(?:timeframe|time\s+frame|bar\s+size)\s+(?:as|to|at)(?=\s+(?:and\b|[.,;]|$)))");
