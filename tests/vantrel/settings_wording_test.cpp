@@ -202,6 +202,9 @@ const Phrasing phrasings[] = {
     // Never all in, beside the smaller size given.
     {"25% of equity per trade, since I never go all in", R"({"position_size_pct":25})"},
     {"my uncle traded them in the '70s", R"({})"},
+    // A cost said loosely with "like"; no commission said of the broker.
+    {"slippage is like 0.02%", R"({"slippage_pct":0.02})"},
+    {"no commission at my broker, slippage 0.01%", R"({"slippage_pct":0.01})"},
     // Dots parting the thousands of dollars, as much of Europe writes them.
     {"Capital 40.000 dollars", R"({"initial_capital":40000})"},
     {"start with $1.250.000", R"({"initial_capital":1250000})"},

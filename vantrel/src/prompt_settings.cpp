@@ -219,7 +219,7 @@ std::string first_of(const std::smatch& m, std::initializer_list<int> groups) {
 #define COST_UNIT R"((%|bps?|basis\s+points?))"
 // "about 5 bps", "roughly 0.1%": an amount said loosely is still that amount.
 // "about 0.1%", "some slippage, say 0.05 percent": an amount said loosely is still that amount.
-#define ABOUT R"((?:,?\s*(?:about|around|roughly|approximately|approx\.?|maybe|say|~)\s*)?)"
+#define ABOUT R"((?:,?\s*(?:about|around|roughly|approximately|approx\.?|maybe|say|like|~)\s*)?)"
 // "the commission of my broker is 0.25%": whose commission it is.
 #define BROKER R"((?:\s+(?:of|at|from)\s+(?:my|the|our)\s+(?:broker|brokerage|bank))?)"
 // "per order", "for each order", "per ticket", "on every fill": each fill, as the backtest charges costs.
@@ -311,7 +311,7 @@ void read_settings(std::string& text, json::object& out) {
   // "no commissions", "my broker charges nothing for commissions", "I pay nothing in fees", "commissions are
   // zero", "comms: 0": no commission, said in words. Any commission given elsewhere contradicts it.
   static const std::regex no_commission(
-      LEAD R"((?:\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero[- ](?:commissions?|comms?|fees))\b)"
+      LEAD R"((?:\b(?:no\s+(?:commissions?|comms?|fees)|commission[- ]free|zero[- ](?:commissions?|comms?|fees))\b(?:\s+(?:at|with|from)\s+(?:my|the|our)\s+broker\b)?)"
       R"(|\b(?:(?:my|the|our)\s+)?broker\s+(?:charges|takes)\s+(?:nothing|zero|no\s+(?:commissions?|comms?|fees))(?:\s+(?:for|in|on)\s+(?:commissions?|comms?|fees|trades?|trading))?\b)"
       R"(|\b(?:i|we)\s+pay\s+(?:nothing|zero)\s+(?:for|in|on)\s+(?:commissions?|comms?|fees)\b)"
       R"(|\b(?:the\s+|my\s+)?(?:commissions?|comms?|fees)\s+(?:are|is)\s+(?:zero|nothing|free|nil|none)\b)"
