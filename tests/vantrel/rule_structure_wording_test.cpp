@@ -188,6 +188,13 @@ const Wording rules_said_around[] = {
      "above 70."},
     {"LOW: if RSI(2) is under 10, the close is above the 200 SMA, I buy. Sell after 5 days.",
      "LOW: buy when RSI(2) < 10 and the close is above the 200 SMA. Sell after 5 days."},
+    // Two conditions waited for, each with its own "for"; "when both are true" before the verb.
+    {"PFE: I wait for the close to be above the 100-day SMA and for RSI(2) to drop under 5, then I buy. Sell after 5 "
+     "days.",
+     "PFE: buy when the close is above the 100-day SMA and RSI(2) crosses below 5. Sell after 5 days."},
+    {"MRK: wait for the close to be under the lower band, and for RSI(3) to be below 15. When both are true, buy. Sell "
+     "when RSI(3) > 60.",
+     "MRK: buy when the close is below the lower band and RSI(3) < 15. Sell when RSI(3) > 60."},
     // Two rules of chat, the second opening with "out" after the first's value.
     {"eem daily long above 100sma out below 100sma", "EEM: buy when close > 100 sma, sell when close < 100 sma."},
     {"eem daily short below 50 ema out above 50 ema", "EEM: short when close < 50 ema, cover when close > 50 ema."},
@@ -206,6 +213,9 @@ INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsLikeThePlainWords, testing::Value
 const char* const rules_said_around_unclear[] = {
     // Named as the entry with no condition before it.
     "NVDA: That's the whole entry. Sell after 15 bars.",
+    // "Both" with one condition before it, or with no verb after it.
+    "MRK: RSI(3) < 15. When both are true, I buy. Sell after 5 days.",
+    "MRK: RSI(3) < 15, the close is above the 200 SMA. When both are true. Sell after 5 days.",
     // A condition in a sentence of its own beside the rule of the next one.
     "LOW: the close is above the 200 SMA. If RSI(2) is under 10, I buy. Sell after 5 days.",
     // "When that happens" with no condition before it that no role took.

@@ -988,7 +988,21 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       // "after X, buy when Y", "wait for X, then buy when Y": X happens first.
       rc.after = !rc.further && from < to && in(t[from], {"after", "following", "wait", "waiting"});
       if (rc.after) ++from;
-      if (rc.after && from < to && in(t[from], {"for", "until", "till"})) ++from;
+      if (rc.after && from < to && in(t[from], {"for", "until", "till"})) {
+        ++from;
+        // "wait for the close to be above the 200-day SMA, and for RSI(5) to be under 10": both, the second
+        // with its own "for".
+        if (t[from - 1] == "for")
+          for (std::size_t p = from + 1, depth = 0; p + 1 < to; ++p) {
+            depth += t[p] == "(" ? 1 : 0;
+            if (t[p] == ")" && depth > 0) --depth;
+            if (depth == 0 && t[p] == "and" && t[p + 1] == "for") {
+              also = std::pair(p + 2, to);
+              to = t[p - 1] == "," ? p - 1 : p;
+              break;
+            }
+          }
+      }
       rc.opens_with_when = !rc.further && from < to && in(t[from], {"if", "when", "once", "whenever", "every", "each"});
       while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
       while (to > from && trailing_connector(t, to - 1, from)) --to;
@@ -1015,7 +1029,8 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           return rc;
         }
     }
-    if (rc.role != Role::none && from < to && joins_previous(t, from, to)) {
+    // "When both are true, buy": the role in the next clause (paired once all are read).
+    if (from < to && joins_previous(t, from, to)) {
       rc.joins = true;
       return rc;
     }
@@ -1097,6 +1112,12 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
             try {
               ConditionReader whole(t, from, to, referents, timeframe);
               read = whole.read();
+              if (also) {
+                ConditionReader more(t, also->first, also->second, referents, timeframe);
+                const json::array extra = more.read();
+                if (read->size() != 1 || extra.size() != 1) refuse_words(t, c.begin, c.end, "'or' in a condition waited for beside another");
+                for (const auto& e : extra[0].as_array()) read->at(0).as_array().push_back(e);
+              }
             } catch (const Unread& u) {
               referents = before;
               std::size_t why = u.at;
@@ -1301,6 +1322,15 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       continue;
     }
     if (rc.joins) {
+      if (rc.role == Role::none) {
+        if (!(k + 1 < read.size() && read[k + 1].sentence == rc.sentence && read[k + 1].role != Role::none &&
+              read[k + 1].role != Role::filter && !read[k + 1].condition))
+          refuse_words(t, rc.begin, rc.end, "both true, and then? Say the buy or sell it makes");
+        rc.role = read[k + 1].role;
+        rc.side = read[k + 1].side;
+        rc.end = read[k + 1].end;
+        read.erase(read.begin() + static_cast<std::ptrdiff_t>(k + 1));
+      }
       json::array all;
       for (const json::array& u : unclaimed)
         for (const auto& c : u) all.push_back(c);
