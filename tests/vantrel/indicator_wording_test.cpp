@@ -260,7 +260,9 @@ const Wording where_the_bar_ends_and_moves_again[] = {
      "KO: buy when the 10 EMA crosses above the 30 EMA. Sell when the 10 EMA crosses below the 30 EMA."},
     {"KO: short when the 10-day SMA crosses under the 40-day SMA. Cover on the reverse cross of the 10 and the 40.",
      "KO: short when the 10-day SMA crosses below the 40-day SMA. Cover when the 10-day SMA crosses above the 40-day SMA."},
-    // Chat's "n" is "and".
+    // Where the close lies is a state; chat's "n" is "and".
+    {"KO: buy when the close lies above the upper band and RSI(14) is over 60. Sell when the close lies below the middle band.",
+     "KO: buy when the close is above the upper band and RSI(14) is over 60. Sell when the close is below the middle band."},
     {"ko: rsi 14 > 50 n close > ema 10 long, out after 5 bars",
      "KO: buy when RSI(14) > 50 and the close > the 10 EMA. Sell after 5 days."},
     // "and at the same time" is "and".
@@ -294,7 +296,8 @@ const char* const ends_and_moves_unclear[] = {
     "KO: buy when the 10 EMA crosses above the 30 EMA. Sell when the 10 EMA crosses back under the 40.",
     "KO: short when the 10-day SMA crosses under the 40-day SMA. Cover on the reverse cross of the 40 and the 10.",
     "KO: short when the 10-day SMA crosses under the 40-day SMA. Cover on the reverse cross of the 10 and the 50.",
-    // "n" with nothing after it.
+    // "lies" without a side; "n" with nothing after it.
+    "KO: buy when the close lies the upper band. Sell after 5 days.",
     "ko: rsi 14 > 50 n long, out after 5 bars",
 };
 INSTANTIATE_TEST_SUITE_P(EndsAndMovesUnclear, RefusedWording, testing::ValuesIn(ends_and_moves_unclear));

@@ -140,6 +140,8 @@ const Phrasing phrasings[] = {
     {"I'd also like to model some slippage, say 0.05 percent", R"({"slippage_pct":0.05})"},
     {"0.05% comms per side", R"({"commission_pct":0.05})"},
     {"fees 0.04% per fill", R"({"commission_pct":0.04})"},
+    // Three decimals of a percent stay decimals.
+    {"slippage 0.125%", R"({"slippage_pct":0.125})"},
     {"$2 commission per execution", R"({"commission_per_trade":2})"},
     {"3 bps of slippage per fill", R"({"slippage_pct":0.03})"},
     {"exit at the close of the next bar", R"({"exit_after_bars":1})"},

@@ -1314,7 +1314,7 @@ std::optional<std::string> ConditionReader::comparator() {
            (in(next, {"above", "over"}) || down_word(next)))
     ++i_;
   // States: "closes above", "is higher than", "over", "<".
-  if (in(verb, {"closes", "close", "closing", "closed", "stays", "sits", "sitting", "holds"})) ++i_;
+  if (in(verb, {"closes", "close", "closing", "closed", "stays", "sits", "sitting", "holds", "lies", "lie", "lying"})) ++i_;
   // "closes back below the middle band": a close on the other side again, a state like any close.
   if (in(verb, {"closes", "close", "closing", "closed"}) && peek() == "back" && (up_word(peek(1)) || down_word(peek(1)))) ++i_;
   const std::string& w = peek();
