@@ -195,6 +195,9 @@ const Wording rules_said_around[] = {
     {"MRK: wait for the close to be under the lower band, and for RSI(3) to be below 15. When both are true, buy. Sell "
      "when RSI(3) > 60.",
      "MRK: buy when the close is below the lower band and RSI(3) < 15. Sell when RSI(3) > 60."},
+    // A state at the bar of an event: "if A when B", both holding.
+    {"ADBE: if RSI(14) is still above 50 when the close crosses above the 20 EMA, I buy. Sell after 10 days.",
+     "ADBE: buy when RSI(14) > 50 and the close crosses above the 20 EMA. Sell after 10 days."},
     // Two rules of chat, the second opening with "out" after the first's value.
     {"eem daily long above 100sma out below 100sma", "EEM: buy when close > 100 sma, sell when close < 100 sma."},
     {"eem daily short below 50 ema out above 50 ema", "EEM: short when close < 50 ema, cover when close > 50 ema."},
@@ -213,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsLikeThePlainWords, testing::Value
 const char* const rules_said_around_unclear[] = {
     // Named as the entry with no condition before it.
     "NVDA: That's the whole entry. Sell after 15 bars.",
+    // A state at the time of something the backtest cannot see.
+    "ADBE: if RSI(14) is above 50 when the market opens, I buy. Sell after 10 days.",
     // "Both" with one condition before it, or with no verb after it.
     "MRK: RSI(3) < 15. When both are true, I buy. Sell after 5 days.",
     "MRK: RSI(3) < 15, the close is above the 200 SMA. When both are true. Sell after 5 days.",

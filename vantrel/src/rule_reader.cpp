@@ -1120,6 +1120,28 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
               }
             } catch (const Unread& u) {
               referents = before;
+              // "if the MACD histogram is still below zero when the close crosses above the 10-day EMA": the
+              // state at the bar of the event, both holding.
+              if (rc.opens_with_when && !also && u.at > from + 2 && u.at + 2 < to && t[u.at] == "when") {
+                try {
+                  ConditionReader state(t, from, u.at, referents, timeframe);
+                  json::array both = state.read();
+                  ConditionReader event(t, u.at + 1, to, referents, timeframe);
+                  const json::array at_once = event.read();
+                  if (both.size() == 1 && at_once.size() == 1) {
+                    for (const auto& e : at_once[0].as_array()) both[0].as_array().push_back(e);
+                    read = std::move(both);
+                  }
+                } catch (const Unread&) {
+                }
+                if (!read) referents = before;
+              }
+            }
+            if (!read && rc.role == Role::none) try {
+              ConditionReader whole(t, from, to, referents, timeframe);
+              read = whole.read();
+            } catch (const Unread& u) {
+              referents = before;
               std::size_t why = u.at;
               // "when RSI dips under 30 it tends to bounce": what the price does after it, said of "it".
               if (why < to && in(t[why], {"that", "which", "it"})) ++why;
