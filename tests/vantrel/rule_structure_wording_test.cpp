@@ -198,6 +198,11 @@ const Wording rules_said_around[] = {
     // A state at the bar of an event: "if A when B", both holding.
     {"ADBE: if RSI(14) is still above 50 when the close crosses above the 20 EMA, I buy. Sell after 10 days.",
      "ADBE: buy when RSI(14) > 50 and the close crosses above the 20 EMA. Sell after 10 days."},
+    // A move measured by the condition after "far enough that".
+    {"NKE: when it rallies far enough that RSI(14) is above 75, I short. Cover after 5 days.",
+     "NKE: short when RSI(14) > 75. Cover after 5 days."},
+    {"NKE: when it pulls back far enough that the close is under the 50 EMA, I buy. Sell after 5 days.",
+     "NKE: buy when the close is below the 50 EMA. Sell after 5 days."},
     // Two rules of chat, the second opening with "out" after the first's value.
     {"eem daily long above 100sma out below 100sma", "EEM: buy when close > 100 sma, sell when close < 100 sma."},
     {"eem daily short below 50 ema out above 50 ema", "EEM: short when close < 50 ema, cover when close > 50 ema."},
@@ -216,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsLikeThePlainWords, testing::Value
 const char* const rules_said_around_unclear[] = {
     // Named as the entry with no condition before it.
     "NVDA: That's the whole entry. Sell after 15 bars.",
+    // The move one way, the condition measuring it the other.
+    "NKE: when it drops far enough that RSI(14) is above 75, I buy. Sell after 5 days.",
     // A state at the time of something the backtest cannot see.
     "ADBE: if RSI(14) is above 50 when the market opens, I buy. Sell after 10 days.",
     // "Both" with one condition before it, or with no verb after it.

@@ -1004,6 +1004,31 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
           }
       }
       rc.opens_with_when = !rc.further && from < to && in(t[from], {"if", "when", "once", "whenever", "every", "each"});
+      // "when it pulls back far enough that its close is below the lower band": the move, measured by the
+      // condition after "that", which must go the move's way.
+      for (std::size_t p = from + 1; p + 2 < to; ++p) {
+        if (!(t[p] == "enough" && t[p + 1] == "that")) continue;
+        bool down = false, up = false, only_move = true;
+        for (std::size_t k = from; k < p; ++k) {
+          down = down || in(t[k], {"pulls", "pull", "drops", "drop", "falls", "fall", "dips", "dip", "sells", "sinks"});
+          up = up || in(t[k], {"rallies", "rally", "rises", "rise", "climbs", "climb", "runs", "pops"});
+          only_move = only_move && (in(t[k], {"pulls", "pull", "drops", "drop", "falls", "fall", "dips", "dip", "sells", "sinks",
+                                              "rallies", "rally", "rises", "rise", "climbs", "climb", "runs", "pops", "back",
+                                              "off", "up", "down", "far", "it", "the", "stock", "price", "when", "if", "once",
+                                              "whenever"}));
+        }
+        if (!only_move || up == down) break;
+        bool below = false, above = false;
+        for (std::size_t k = p + 2; k < to; ++k) {
+          below = below || in(t[k], {"below", "under", "<", "beneath"});
+          above = above || in(t[k], {"above", "over", ">"});
+        }
+        if ((down && (!below || above)) || (up && (!above || below)))
+          refuse_words(t, c.begin, c.end, "the move goes one way and the condition after it the other");
+        from = p + 2;
+        rc.opens_with_when = true;
+        break;
+      }
       while (from < to && connector(t[from]) && !in(t[from], {"the", "a", "an"})) ++from;
       while (to > from && trailing_connector(t, to - 1, from)) --to;
       // "My friend swears by the golden cross", "the idea is to wait for ...": chatter before the condition.
