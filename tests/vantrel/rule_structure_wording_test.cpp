@@ -83,6 +83,13 @@ const Wording roles_in_chat[] = {
     // The side named as a noun before the colon that opens the rules.
     {"TSLA: the plan is a simple short: when RSI(7) climbs above 80 I short, and I cover when it falls under 40.",
      "TSLA: short when RSI(7) crosses above 80, cover when RSI(7) crosses below 40."},
+    // Roles said as positions: opened, closed, a short bought back; the side said before "on".
+    {"XLE: open a long position when RSI(14) < 30, close the position when RSI(14) > 70.",
+     "XLE: buy when RSI(14) < 30, sell when RSI(14) > 70."},
+    {"XLE 1h, short only. Sell short when RSI(14) > 70. Buy to cover when RSI(14) < 50.",
+     "XLE 1h: short when RSI(14) > 70, cover when RSI(14) < 50."},
+    {"Trade XLE long only on daily bars. Buy when RSI(14) < 30, sell when RSI(14) > 70.",
+     "XLE: buy when RSI(14) < 30, sell when RSI(14) > 70."},
 };
 INSTANTIATE_TEST_SUITE_P(RolesInChat, ReadsLikeThePlainWords, testing::ValuesIn(roles_in_chat));
 

@@ -48,6 +48,9 @@ const SymbolWritten symbols_written[] = {
     // An English word shouted in capitals, or talk's acronym, is no second ticker.
     {"Buy AMD when RSI(14) crosses above 40 WHILE the close is above the 200 SMA, sell when RSI(14) > 70.", "AMD", "1 day"},
     {"META daily, EV positive I hope: buy when RSI(14) < 30, sell when RSI(14) > 70.", "META", "1 day"},
+    // A well-known ticker after an introduction and its colon; seconds written short.
+    {"lol anyone tried this one: qqq daily buy when rsi(2) < 10, sell when rsi(2) > 80", "QQQ", "1 day"},
+    {"amd 30s scalp: ema 9 x above ema 21 long, ema 9 x below ema 21 out", "AMD", "30 secs"},
     // A futures root after a verb of trading.
     {"short nq on the 5 minute when rsi(14) > 75, cover rsi(14) < 50", "NQ", "5 mins"},
     {"qqq h4 long when close > ema 50, out when close < ema 50", "QQQ", "4 hours"},
@@ -115,6 +118,7 @@ TEST(SymbolWording, WordsInATickersPlaceAreNoTicker) {
   for (const char* prompt : {"all wkly: rsi(14) < 30 buy, rsi(14) > 70 sell",
                              "it d: close > 50sma buy. exit close < 50sma.",
                              "so d long when rsi(14) < 30, sell when rsi(14) > 70",
+                             "rules for now: cat daily buy when rsi(14) < 30, sell when rsi(14) > 70",
                              "ok so it daily buy when rsi(14) < 30, sell when rsi(14) > 70",
                              "anyone backtest this? buy when rsi(14) < 30, sell when rsi(14) > 70",
                              "quick q: is rsi(2) < 10 a good buy? sell when rsi(2) > 80",

@@ -458,7 +458,7 @@ void read_settings(std::string& text, json::object& out) {
   });
   // "long only", "short-only", "only longs.", "no shorting": the side said on its own, which the rules must keep.
   static const std::regex one_side(
-      R"(\b(long|short)s?[- ]only\b(?=\s*(?:[.,;!)]|$)|\s+(?:strategy|system|approach|version|setup|basis|account|trades|positions)\b)|\bonly\s+(long|short)s?(?:\s+(?:trades|positions))?(?=\s*(?:[.,;:!]|$))|\bno\s+(short)(?:s|ing|\s+(?:trades|positions|selling))\b)");
+      R"(\b(long|short)s?[- ]only\b(?=\s*(?:[.,;!)]|$)|\s+(?:strategy|system|approach|version|setup|basis|account|trades|positions|on)\b)|\bonly\s+(long|short)s?(?:\s+(?:trades|positions))?(?=\s*(?:[.,;:!]|$))|\bno\s+(short)(?:s|ing|\s+(?:trades|positions|selling))\b)");
   consume(text, {"only", "no short"}, one_side, [&](const std::smatch& m) {
     const std::string side = first_of(m, {1, 2, 3});
     once("direction", json::string(m[3].matched ? std::string("long") : side));

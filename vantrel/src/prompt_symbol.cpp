@@ -139,7 +139,7 @@ const std::regex& marked_lower_case() {
 
 // What follows a ticker that opens a prompt: "qqq 1h, long ...", "iwm: buy ...".
 #define OPENING_TICKER_CONTEXT \
-  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?\b|[mhdw]\d{1,2}\b|\d+\s*/\s*\d+\b|close\s*[<>]|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)|\s+(?:[dhw]|wk|mo|\d+\s*s)\s+(?=(?:long|short|buy|sell|rsi|macd|ema|sma|close|when|bb|golden|death)\b)|\s*\(\s*(?:daily|weekly|monthly|hourly|\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?)\s*\)))"
+  R"((?=\s*[:,.|]|\s+[-|]\s|\s*(?:—|–)|\s+(?:\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr|s|sec|secs)s?\b|[mhdw]\d{1,2}\b|\d+\s*/\s*\d+\b|close\s*[<>]|\d+\s|on\s+the\s|daily|weekly|monthly|hourly|wkly|dly|hrly|mthly|intraday|short|long|breakout|macd|rsi|golden|death|every|buy|sell)|\s+[dhw]\s*(?:[:,|]|-\s)|\s+(?:[dhw]|wk|mo|\d+\s*s)\s+(?=(?:long|short|buy|sell|rsi|macd|ema|sma|close|when|bb|golden|death)\b)|\s*\(\s*(?:daily|weekly|monthly|hourly|\d+\s*-?\s*(?:m|h|d|w|mo|wk|min|mins|minute|hour|hr)s?)\s*\)))"
 
 const std::regex& leading_lower_case() {
   // "hourly bac: buy ...": the bar size may come first.
@@ -147,6 +147,13 @@ const std::regex& leading_lower_case() {
   // "quick q: tsla 15m, ...", "hey all, qqq 1h ...": a greeting or a label of the message may open it too.
   static const std::regex leading(R"(^\s*(?:[^.?!:\n$]{0,60}[?!]\s+|(?:(?:hey|hi|hello|yo|ok|okay|lol|lmao|alright|hmm)\b(?:\s+(?:all|guys|folks|team|everyone))?\s*){1,3}[,.!]\s*|(?:quick\s+)?(?:q|question|idea|request)\s*:\s*|(?:(?:anyone|someone|pls|please|plz|can|could|u|you)\s+){0,3}(?:back)?test(?:\s+(?:this|pls|please|plz))*\s*:\s*|(?:(?:ok|okay|so|sir|pls|please|plz|kindly|check)\s+){1,4}){0,2}(?:(?:hourly|daily|weekly|monthly|\d+\s*(?:m|h|d|w|min|mins|hr|hrs))\s+)?([a-z]{1,5}(?:\.[a-z](?![a-z]))?))" OPENING_TICKER_CONTEXT);
   return leading;
+}
+
+// "lol anyone tried this dumb one: spy daily ...": a well-known ticker opening the words after an
+// introduction and its colon.
+const std::regex& after_introduction() {
+  static const std::regex after(R"(^\s*[^.?!:\n$]{1,60}:\s+([a-z]{2,5}))" OPENING_TICKER_CONTEXT);
+  return after;
 }
 
 const std::regex& opening_context() {
@@ -412,6 +419,12 @@ std::string read_symbol(const std::string& original, std::string& text) {
     std::smatch m;
     // Only a word written in lower case: "Use 1-hour candles" opens with a verb.
     if (std::regex_search(lowered, m, leading_lower_case()) && !plain_word(m[1].str()) &&
+        std::islower(static_cast<unsigned char>(original[static_cast<std::size_t>(m.position(1))])))
+      take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
+  }
+  if (found.empty()) {
+    std::smatch m;
+    if (std::regex_search(lowered, m, after_introduction()) && distinctive_ticker(m[1].str()) &&
         std::islower(static_cast<unsigned char>(original[static_cast<std::size_t>(m.position(1))])))
       take(m[1].str(), static_cast<std::size_t>(m.position(1)), static_cast<std::size_t>(m.length(1)));
   }

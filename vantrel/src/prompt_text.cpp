@@ -432,6 +432,10 @@ std::string normalized_text(std::string text) {
       {std::regex(R"(\b(sma|ema)\s*\(?\s*(\d+)\s*\)?\s+(?:vs\.?|versus)\s+\1\s*\(?\s*(\d+)\s*\)?)"), "$2/$3 $1"},
       // "long only: 10 wk SMA > 40 wk SMA": the side, then its rule.
       {std::regex(R"(\b(long|short)s?[- ]only\s*:)"), "$1 :"},
+      // "buy to cover": the short's exit. "open a long position", "close the position": the entry and the exit.
+      {std::regex(R"(\bbuy(?:ing)?\s+to\s+cover\b)"), "cover"},
+      {std::regex(R"(\bopen\s+(?:a\s+|the\s+)?(long|short)\s+position\b)"), "go $1"},
+      {std::regex(R"(\bclose\s+(?:the|my|this|that)\s+(?:long\s+|short\s+)?position\b)"), "exit"},
       // "10 grand", "2 million": thousands and millions in words.
       {std::regex(R"(\b(\d+(?:\.\d+)?)\s*(?:grand|thousand)\b)"), "$1k"},
       {std::regex(R"(\b(\d+(?:\.\d+)?)\s+k\b)"), "$1k"},
