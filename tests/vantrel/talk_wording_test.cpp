@@ -269,6 +269,10 @@ const Talk labels[] = {
      "Buy KO when RSI(14) < 30. Sell when RSI(14) > 70 or when RSI(14) < 20."},
     {"Buy KO when the close is above the 50-day SMA and RSI(14) < 60 (no chasing). Sell when RSI(14) > 70.",
      "Buy KO when the close is above the 50-day SMA and RSI(14) < 60. Sell when RSI(14) > 70."},
+    {"Buy KO when the close is above the 100-day SMA and RSI(14) < 45 (a dip in an uptrend, basically). Sell when RSI(14) > 70.",
+     "Buy KO when the close is above the 100-day SMA and RSI(14) < 45. Sell when RSI(14) > 70."},
+    {"KO: short when high > prior day high and close < prior day low (outside day down). Cover after 2 bars.",
+     "KO: short when high > prior day high and close < prior day low. Cover after 2 bars."},
 };
 INSTANTIATE_TEST_SUITE_P(Labels, ReadsLikeThePlainWords, testing::ValuesIn(labels));
 
@@ -290,6 +294,9 @@ const char* const labels_that_say_more[] = {
     "Buy KO when RSI(14) > 50 (uptrend). Sell when RSI(14) < 40.",
     "Buy KO when RSI(14) < 30 (take the win). Sell when RSI(14) > 70.",
     "Buy KO when RSI(14) > 60 (don't chase). Sell when RSI(14) < 40.",
+    "Buy KO when RSI(14) < 45 (a dip in an uptrend). Sell when RSI(14) > 70.",
+    "KO: short when high > prior day high and close < prior day low (outside day up). Cover after 2 bars.",
+    "KO: buy when close > prior day high (outside bar up). Sell after 2 bars.",
 };
 INSTANTIATE_TEST_SUITE_P(Labels, RefusedWording, testing::ValuesIn(labels_that_say_more));
 

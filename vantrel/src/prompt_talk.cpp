@@ -77,7 +77,7 @@ int way_of_state(const std::string& state) {
 std::string without_labels(const std::string& text) {
   if (text.find('(') == std::string::npos && text.find("when") == std::string::npos) return text;
   static const std::regex label(
-      R"(\(\s*(?:(?:that's|thats|that\s+is|it's|its|it\s+is|i\.e\.?|ie|aka|basically|essentially|classic|typical|pure|kind\s+of|sort\s+of|what\s+i\s+call|a|an|the|my)\s+)*((?:(?:very|deeply|extremely|super|totally|really)\s+)?(?:oversold|overbought|overheated|stretched|overstretched|extended|overextended|washed\s+out|capitulation|panic|exhaustion|pullback|dip|mean\s*-?\s*reversion|mean\s*-?\s*reverting|reversion|trend\s*-?\s*following|contrarian|reversal|snap\s*-?\s*back|(failed|faded)\s+gap(?:\s+(?:up|down))?|gap\s*-?\s*(?:up\s+|down\s+)?(?:fade|failure|reversal)|(?:weak|strong)(?:\s+(?:close|bar|day|candle))?|(?:up|down)\s*-?\s*trend(?:\s+filter)?|trend\s+filter|(?:don't|do\s+not|no|not|avoid)\s+chas(?:e|ing)|take\s+the\s+(?:win|profit|money)|bank\s+it|lock\s+it\s+in|(?:the\s+)?(?:thesis|idea|trade|setup)\s+(?:failed|broken|invalidated|is\s+wrong))(?:\s+(?:territory|zone|area|region|levels?|condition|play|setup|trade|idea|style|thing|logic|system|strategy|buy|entry))?)\s*[.!?]?\s*\)|,?\s*\b(?:like|as\s+in|i\.e\.?|meaning|basically)\s+when\s+(?:it's|its|it\s+is|it\s+gets|the\s+(?:stock|price)\s+is|price\s+is|things\s+are)\s+((?:(?:totally|really|very|super|way|too|pretty|kinda|so|completely|wildly|just)\s+)*(?:overextended|extended|stretched|overstretched|overbought|oversold|overheated|washed\s+out|frothy|euphoric|panicky))\s*(?=[.;!?,]|$))");
+      R"(\(\s*(?:(?:that's|thats|that\s+is|it's|its|it\s+is|i\.e\.?|ie|aka|basically|essentially|classic|typical|pure|kind\s+of|sort\s+of|what\s+i\s+call|a|an|the|my)\s+)*((?:(?:very|deeply|extremely|super|totally|really)\s+)?(?:oversold|overbought|overheated|stretched|overstretched|extended|overextended|washed\s+out|capitulation|panic|exhaustion|pullback|dip|mean\s*-?\s*reversion|mean\s*-?\s*reverting|reversion|trend\s*-?\s*following|contrarian|reversal|snap\s*-?\s*back|(failed|faded)\s+gap(?:\s+(?:up|down))?|gap\s*-?\s*(?:up\s+|down\s+)?(?:fade|failure|reversal)|(?:weak|strong)(?:\s+(?:close|bar|day|candle))?|(?:up|down)\s*-?\s*trend(?:\s+filter)?|trend\s+filter|(?:don't|do\s+not|no|not|avoid)\s+chas(?:e|ing)|outside\s+(?:bar|day|candle)\s+(?:up|down)|(?:a\s+)?(?:pullback|dip)\s+in\s+an?\s+uptrend(?:\s*,\s*(?:you\s+see|basically|i\s+guess))?|take\s+the\s+(?:win|profit|money)|bank\s+it|lock\s+it\s+in|(?:the\s+)?(?:thesis|idea|trade|setup)\s+(?:failed|broken|invalidated|is\s+wrong))(?:\s+(?:territory|zone|area|region|levels?|condition|play|setup|trade|idea|style|thing|logic|system|strategy|buy|entry))?)\s*[.!?]?\s*\)|,?\s*\b(?:like|as\s+in|i\.e\.?|meaning|basically)\s+when\s+(?:it's|its|it\s+is|it\s+gets|the\s+(?:stock|price)\s+is|price\s+is|things\s+are)\s+((?:(?:totally|really|very|super|way|too|pretty|kinda|so|completely|wildly|just)\s+)*(?:overextended|extended|stretched|overstretched|overbought|oversold|overheated|washed\s+out|frothy|euphoric|panicky))\s*(?=[.;!?,]|$))");
   // A gap up or down said by the open against the bar before, and the close back through the open.
   static const std::regex gap(
       R"(\bopen\s*(?:(>=|=>|>|is\s+above|above|gaps\s+above)|(<=|<|is\s+below|below|gaps\s+below))\s*(?:the\s+)?(?:prior|previous|yesterday'?s|last)\s+(?:(?:day|bar|candle)'?s\s+)?(?:close|high|low)\b)");
@@ -103,6 +103,20 @@ std::string without_labels(const std::string& text) {
       // "(uptrend)", "(trend filter)": the price against an average, which is what a trend filter is.
       static const std::regex trend(R"(trend\b)"), average(R"(\b(?:close|price)\b[^.;!?]*\b(?:sma|ema|ma|moving\s+average|average)\b)");
       if (said && std::regex_search(state, trend)) said = std::regex_search(before, average);
+      // "(a pullback in an uptrend)": a fall while the price is above an average.
+      static const std::regex in_uptrend(R"(\b(?:pullback|dip)\s+in\s+an?\s+uptrend\b)"), above_average(R"(\b(?:close|price|closes)\b[^.;!?]*?\b(?:above|over|>)\s*(?:the\s+|its\s+)?\d+\s*-?\s*(?:day\s+|week\s+|period\s+)?(?:sma|ema|ma|moving\s+average|average)\b)");
+      if (std::regex_search(state, in_uptrend)) said = way_before(text, at) == -1 && std::regex_search(before, above_average);
+      // "(outside bar up)": a low under the bar before's low and a close (or high) over its high; down, the mirror.
+      static const std::regex outside(R"(\boutside\s+\w+\s+(up|down))");
+      if (std::smatch o; std::regex_search(state, o, outside)) {
+        static const std::string prior = R"(\s*(?:the\s+)?(?:prev|previous|prior|yesterday'?s|last)\s+(?:(?:day|bar|candle)(?:'?s)?\s+)?)";
+        static const std::regex lower_low(R"(\blow\s*(?:<|is\s+below|below))" + prior + R"(low\b)"),
+            higher_high(R"(\bhigh\s*(?:>|is\s+above|above))" + prior + R"(high\b)"),
+            close_over(R"(\bclose\s*(?:>|is\s+above|above))" + prior + R"(high\b)"),
+            close_under(R"(\bclose\s*(?:<|is\s+below|below))" + prior + R"(low\b)");
+        said = o[1] == "up" ? std::regex_search(before, lower_low) && (std::regex_search(before, higher_high) || std::regex_search(before, close_over))
+                            : std::regex_search(before, higher_high) && (std::regex_search(before, lower_low) || std::regex_search(before, close_under));
+      }
       // "(take the win)", "(thesis failed)": why a way out is taken, after one.
       static const std::regex reason(R"(\b(?:take|bank|lock|thesis|idea|trade|setup)\b)"), way_out(R"(\b(?:exit|sell|cover|out|close\s+it|flat)\b)");
       if (said && std::regex_search(state, reason)) said = std::regex_search(before, way_out);
@@ -270,6 +284,8 @@ std::string talk_cut_down(std::string text) {
       // "one guy says to buy when the RSI goes under 30 and sell when it goes over 70. I want to try it": the
       // rules someone gave, taken up by the writer.
       {std::regex(R"(\b(?:and\s+)?(?:one|a|some|this)\s+(?:guy|person|trader|youtuber|friend|dude|coworker|colleague)\s+(?:says|said|recommends|recommended|suggests|suggested)\s+to\s+(buy|short)\b(?=[^.;!?]*[.;!?]\s*(?:so\s+)?(?:i\s+want\s+to|i'd\s+like\s+to|let's|i'll)\s+(?:try|test)\s+(?:it|that|this|them)\b))"), " $1"},
+      // "I'm trying to avoid chasing overextended moves, so I also require RSI(14) to be below 75": why a ceiling is there.
+      {std::regex(R"(\b(?:i'm|i\s+am)\s+trying\s+to\s+avoid\s+chasing(?:\s+(?:overextended|extended|stretched|big))?\s+(?:moves|rallies|tops|spikes|breakouts)\s*,?\s*(so)\b(?=[^.;!?]*\b(?:below|under|<)))"), " $1"},
       // "every time the weekly RSI, 14 weeks, fell below 35": the length said between commas.
       {std::regex(R"(\b(rsi|atr)\s*,\s*(\d+)\s*-?\s*(day|week|hour|period|bar)s?\s*,)"), " $2 $3 $1 "},
       // "I've been watching Microsoft for a while": how long the writer has looked, with no value in it.
