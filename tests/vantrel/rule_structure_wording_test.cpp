@@ -176,6 +176,13 @@ const Wording rules_said_around[] = {
     {"I trade VALE daily. The entry is short when the close is below the 30 EMA and the 30 EMA is below the 60 EMA. "
      "The exit is when the close is above the 30 EMA.",
      "VALE: short when close < 30 EMA and 30 EMA < 60 EMA. Cover when close > 30 EMA."},
+    // A label, then the verb that says the side; the trade opened without its article.
+    {"XOP daily. Entry: short when the close falls below the 30-day low. Exit: cover when the close gets back above "
+     "the 20-day SMA.",
+     "XOP: short when the close crosses below the 30-day low. Cover when the close crosses above the 20-day SMA."},
+    {"XOP daily: when the close crosses above the 30-day high, open long position. When it falls below the 20 EMA, close "
+     "the position.",
+     "XOP: buy when the close crosses above the 30-day high. Sell when the close crosses below the 20 EMA."},
     // A condition waited for, named as the whole entry by the sentence after it.
     {"NVDA: I wait for the 10 EMA to cross above the 30 EMA. That's the entire entry. Sell after 15 bars.",
      "NVDA: buy when the 10 EMA crosses above the 30 EMA. Sell after 15 bars."},
@@ -226,6 +233,8 @@ const Wording rules_said_around[] = {
 INSTANTIATE_TEST_SUITE_P(RulesSaidAround, ReadsLikeThePlainWords, testing::ValuesIn(rules_said_around));
 
 const char* const rules_said_around_unclear[] = {
+    // The label and the verb disagree.
+    "XOP: Entry: sell when RSI(14) > 70. Exit: cover after 5 days.",
     // Named as the entry with no condition before it.
     "NVDA: That's the whole entry. Sell after 15 bars.",
     // The move one way, the condition measuring it the other.

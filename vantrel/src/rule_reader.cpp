@@ -86,6 +86,13 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
     return RoleMatch{Role::filter, i, 2};
   }
   if (w == "filter" && in(prev, {"trend", "regime"}) && i + 1 < end && operand_start(t[i + 1])) return RoleMatch{Role::filter, i, 1};
+  // "Entry: short when ...", "Exit: cover when ...": the label, then the verb that says the side.
+  if (in(w, {"entry", "exit"}) && at(1) == ":") {
+    const RoleMatch inner = role_at(t, i + 2, end);
+    const bool same_kind = w == "exit" ? inner.role == Role::exit
+                                       : inner.role == Role::long_entry || inner.role == Role::short_entry || inner.role == Role::entry;
+    if (inner.at == i + 2 && same_kind) return RoleMatch{inner.role, i, 2 + inner.length};
+  }
   // "is", "would be", "will be": the words that name what a role is.
   const auto copula = [&](std::size_t k) -> std::size_t {
     if (at(k) == "is") return 1;
@@ -172,6 +179,9 @@ RoleMatch role_at(const Tokens& t, std::size_t i, std::size_t end) {
   // "open long when ...", "open a short if ...": an entry of that side.
   if (w == "open" && in(at(1), {"long", "short"}) && in(at(2), {"when", "if", "once", "on", "whenever", ":", "at", "->"}))
     return match(at(1) == "long" ? Role::long_entry : Role::short_entry, 2);
+  // "When ..., open long position.": the trade named without its article.
+  if (w == "open" && in(at(1), {"long", "short"}) && in(at(2), {"position", "trade"}))
+    return match(at(1) == "long" ? Role::long_entry : Role::short_entry, 3);
   // "close my short position when ...": the trade closed, named by its side.
   if (w == "close" && !close_noun && in(at(1), {"my", "the"}) && in(at(2), {"short", "long"})) return match(Role::exit, 1);
   if (w == "close" && !close_noun && (in(at(1), {"the", "it", "out", "everything", "positions"}) && !in(at(2), {"is", "crosses"})))
