@@ -335,8 +335,8 @@ const char* const prior_highs_and_lows_the_other_way[] = {
     "wmt: long when close > hh 40.5, out after 5 bars",
     "wmt: long when close > hh 40%, out after 5 bars",
     "WMT: buy when the close breaks through the highest close of the past 30 days. Sell after 5 days.",
-    "PFE: buy when the low is below the lowest low of the last 30 days and the close is above that highest high. Sell "
-    "after 4 days.",
+    ("PFE: buy when the low is below the lowest low of the last 30 days and the close is above that highest high. "
+     "Sell after 4 days."),
 };
 INSTANTIATE_TEST_SUITE_P(PriorHighsAndLowsTheOtherWay, RefusedWording,
                          testing::ValuesIn(prior_highs_and_lows_the_other_way));

@@ -1559,7 +1559,13 @@ Rules read_rules(const std::string& text, const std::string& timeframe, const js
       json::object c = r.condition->at(0).as_array()[0].as_object();
       if (in(std::string(c.at("op").as_string()), {"above", "below"})) {
         c["op"] = c.at("op") == "above" ? "below" : "above";
-        ended = json::array{json::array{c}};
+        // Built element by element: braces around a single array may copy it rather than nest it,
+        // depending on the compiler.
+        json::array alternative;
+        alternative.push_back(std::move(c));
+        json::array alternatives;
+        alternatives.push_back(std::move(alternative));
+        ended = std::move(alternatives);
       }
     }
     for (const ReadClause& o : rules)
