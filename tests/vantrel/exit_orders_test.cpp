@@ -251,6 +251,7 @@ TEST(ExitOrders, RefusesStopsThatAreNotBelowTheEntry) {
   for (const char* words : {"stop 3% of the account", "a stop loss of 2 percent of my equity", "1% of capital stop",
                             // Risk said of the account, or without saying it is the stop, sizes by risk.
                             "risk 1% of the account as a stop", "risk 2 ATR on each trade", "risk 1% per trade with a 3% stop",
+                            "size it so that a 2 ATR stop equals 1% of my account", "the stop is 0.5% of equity",
                             "a 2% stop from the high", "stop 3% off the peak", "Pyramid into winners.",
                             "stop +2%", "target -5%"}) {
     const std::string prompt = rules + words;

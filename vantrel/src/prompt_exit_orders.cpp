@@ -344,9 +344,10 @@ std::set<std::string> orders_said_absent(std::string& text) {
 
 void read_exit_orders(std::string& text, json::object& out) {
   const std::set<std::string> absent = orders_said_absent(text);
-  // "a stop of 3% of the account", "2% of equity stop": what a stop may lose of the account sizes by risk.
+  // "a stop of 3% of the account", "2% of equity stop", "a 2 ATR stop equals 1% of my account": what a stop
+  // may lose of the account sizes by risk.
   static const std::regex share_of_account(
-      R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=|is)?\s*(?:about\s+|around\s+)?\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\b|\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\s+(?:stop(?:[- ]?loss)?|sl)\b)");
+      R"(\b(?:stop(?:[- ]?loss)?|sl)\s*(?:of|at|:|=|is)?\s*(?:about\s+|around\s+)?\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\b|\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\s+(?:stop(?:[- ]?loss)?|sl)\b|\b(?:stop(?:[- ]?loss)?|sl)\s+(?:equals|equal\s+to|is\s+(?:equal\s+to|worth)|=|costs?|risks?|loses?|amounts\s+to|comes\s+to|works\s+out\s+to|is)\s+(?:about\s+|around\s+|roughly\s+)?\d+(?:\.\d+)?\s*%\s*of\s+(?:my\s+|the\s+|our\s+|total\s+)*(?:account|equity|capital|portfolio|bankroll)\b)");
   if (text.find('%') != std::string::npos && std::regex_search(text, share_of_account))
     throw StrategyParseError("the strategy uses risk-based sizing (a stop as a share of the account), which the backtest does not have");
   // "a 2% stop from the high": below the entry, or trailing the highest price since? Not guessed.
