@@ -297,6 +297,9 @@ const char* const labels_that_say_more[] = {
     "Buy KO when RSI(14) < 45 (a dip in an uptrend). Sell when RSI(14) > 70.",
     "KO: short when high > prior day high and close < prior day low (outside day up). Cover after 2 bars.",
     "KO: buy when close > prior day high (outside bar up). Sell after 2 bars.",
+    // A state named against the way of the rule before it, in parentheses or after "like when".
+    "KO: buy when RSI(14) > 60, like when it's washed out. Sell when RSI(14) < 40.",
+    "KO: buy when RSI(14) < 30 like when it's overbought. Sell when RSI(14) > 70.",
 };
 INSTANTIATE_TEST_SUITE_P(Labels, RefusedWording, testing::ValuesIn(labels_that_say_more));
 

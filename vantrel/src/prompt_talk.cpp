@@ -121,6 +121,10 @@ std::string without_labels(const std::string& text) {
       static const std::regex reason(R"(\b(?:take|bank|lock|thesis|idea|trade|setup)\b)"), way_out(R"(\b(?:exit|sell|cover|out|close\s+it|flat)\b)");
       if (said && std::regex_search(state, reason)) said = std::regex_search(before, way_out);
     }
+    // "RSI(14) < 30, like when it's overbought": a state named against the way the rule goes.
+    if (!said && way_of_state(state) != 0 && way_before(text, at) == -way_of_state(state))
+      throw StrategyParseError("could not read '" + it->str().substr(it->str().find_first_not_of(", ")) +
+                               "': it names the opposite of what the rule before it says");
     if (!said) continue;
     out += text.substr(last, at - last) + " ";
     last = at + static_cast<std::size_t>(it->length(0));
