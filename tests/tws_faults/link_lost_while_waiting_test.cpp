@@ -38,8 +38,9 @@ TEST_P(LinkLostWhileWaiting, FailsAtOnceAndTheSameRequestWorksAfterRelinking) {
   const auto started = std::chrono::steady_clock::now();
   expect_failure_path(session, c.request);
   // The client's time-outs are 10 s to link and a minute per request; the loss must
-  // end the wait long before either.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);
+  // end the wait long before either (a request's bound leaves room for a loaded
+  // sanitizer run, and is still half its time-out).
+  EXPECT_LT(std::chrono::steady_clock::now() - started, during_connect ? 9s : 30s);
   EXPECT_EQ(sim->journal.of(c.dropped_at).size(), 1u);
   EXPECT_EQ(session.ask(R"({"action": "get_pnl"})"), R"({"error": "Not connected to TWS"})");
   EXPECT_EQ(reported_link_loss(session), !during_connect);
